@@ -1,0 +1,144 @@
+// App, GameDelegate and the app module (see app.h).
+#include "engine/host/app.h"
+
+#include <cstdint>
+#include <unordered_set>
+
+#include "engine/audio/audio.h"
+#include "engine/graphics/graphics.h"
+#include "engine/input/input_device.h"
+
+App* _app = nullptr;
+GameDelegate* _delegate = nullptr;
+int _updateRate = 0;
+
+namespace {
+int gDevWidth = 0, gDevHeight = 0;        // last device size seen by this module
+std::vector<DisplayMode> gDisplayModes;   // distinct modes, filled at start
+DisplayMode gDesktopMode(0, 0);           // filled at start
+
+BBGame& Host() { return *BBGame::_game; }
+}  // namespace
+
+App::App() {
+  if (_app) bbError("App has already been created");
+  _app = this;
+  _delegate = new GameDelegate();
+  Host().SetDelegate(_delegate);
+}
+
+int App::OnClose() { EndApp(); }
+int App::OnBack() { EndApp(); }
+
+// ---------------------------------------------------------------------------
+// GameDelegate
+
+void GameDelegate::StartGame() {
+  graphics_ = new gxtkGraphics();
+  SetGraphicsDevice(graphics_);
+  SetFont(nullptr, 32);
+  audio_ = new gxtkAudio();
+  SetAudioDevice(audio_);
+  input_ = new InputDevice();
+  SetInputDevice(input_);
+  ValidateDeviceWindow(false);
+  EnumDisplayModes();
+  _app->OnCreate();
+}
+
+void GameDelegate::SuspendGame() { audio_->Suspend(); }
+
+void GameDelegate::ResumeGame() {
+  audio_->Resume();
+  _app->OnResume();
+}
+
+void GameDelegate::UpdateGame() {
+  ValidateDeviceWindow(true);
+  input_->BeginUpdate();
+  _app->OnUpdate();
+  input_->EndUpdate();
+}
+
+void GameDelegate::RenderGame() {
+  ValidateDeviceWindow(true);
+  int mode = graphics_->BeginRender();
+  if (mode != 0) {
+    BeginRender();
+    if (mode != 2) _app->OnRender();
+    EndRender();
+  } else {
+    _app->OnRender();
+  }
+  graphics_->EndRender();
+}
+
+void GameDelegate::KeyEvent(int event, int data) {
+  input_->KeyEvent(event, data);
+  if (event != kEventKeyDown) return;
+  if (data == key::kBack) _app->OnBack();
+  if (data == key::kClose) _app->OnClose();
+}
+
+void GameDelegate::MouseEvent(int event, int data, float x, float y) { input_->MouseEvent(event, data, x, y); }
+void GameDelegate::TouchEvent(int event, int data, float x, float y) { input_->TouchEvent(event, data, x, y); }
+void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
+  input_->MotionEvent(event, data, x, y, z);
+}
+void GameDelegate::DiscardGraphics() { graphics_->DiscardGraphics(); }
+
+// ---------------------------------------------------------------------------
+// App module
+
+void SetUpdateRate(int rate) {
+  _updateRate = rate;
+  Host().SetUpdateRate(rate);
+}
+
+int UpdateRate() { return _updateRate; }
+int Millisecs() { return Host().Millisecs(); }
+int DeviceWidth() { return gDevWidth; }
+int DeviceHeight() { return gDevHeight; }
+
+void SetDeviceWindow(int width, int height, int flags) {
+  Host().SetDeviceWindow(width, height, flags);
+  gDevWidth = Host().GetDeviceWidth();
+  gDevHeight = Host().GetDeviceHeight();
+}
+
+void ValidateDeviceWindow(bool) {
+  int w = Host().GetDeviceWidth();
+  int h = Host().GetDeviceHeight();
+  if (w != gDevWidth || h != gDevHeight) {
+    gDevWidth = w;
+    gDevHeight = h;
+  }
+}
+
+DisplayMode DesktopMode() { return gDesktopMode; }
+const std::vector<DisplayMode>& DisplayModes() { return gDisplayModes; }
+
+void EnumDisplayModes() {
+  std::unordered_set<uint32_t> seen;
+  gDisplayModes.clear();
+  for (const BBDisplayMode& m : Host().GetDisplayModes()) {
+    uint32_t modeKey = (static_cast<uint32_t>(m.width) << 16) + static_cast<uint32_t>(m.height);
+    if (!seen.insert(modeKey).second) continue;
+    gDisplayModes.emplace_back(m.width, m.height);
+  }
+  auto desktop = Host().GetDesktopMode();
+  gDesktopMode = desktop ? DisplayMode(desktop->width, desktop->height) : DisplayMode(gDevWidth, gDevHeight);
+}
+
+void GetDate(int* date, int length) { Host().GetDate(date, length); }
+
+std::vector<int> GetDate() {
+  std::vector<int> date(7);
+  Host().GetDate(date.data(), 7);
+  return date;
+}
+
+String LoadState() { return Host().LoadState(); }
+void SaveState(const String& text) { Host().SaveState(text); }
+void OpenUrl(const String& url) { Host().OpenUrl(url); }
+void EndApp() { bbError(u""); }

@@ -1,0 +1,64 @@
+// The desktop host on GLFW 3: the window and its GL context, the clock,
+// the main loop, input callbacks, joysticks and display modes. BBVornixGame
+// adds the program entry. Main thread only; GLFW runs the callbacks inside
+// the event pump.
+#pragma once
+
+#include "engine/host/bbgame.h"
+
+struct GLFWwindow;
+
+class BBGlfwGame : public BBGame {
+ public:
+  BBGlfwGame();
+  static BBGlfwGame* _glfwGame;
+
+  void SetUpdateRate(int rate) override;
+  int Millisecs() override;
+  int CountJoysticks(bool update) override;
+  bool PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons) override;
+  void OpenUrl(const String& url) override;
+  void SetMouseVisible(bool visible) override;
+  int GetDeviceWidth() override { return width_; }
+  int GetDeviceHeight() override { return height_; }
+  void SetDeviceWindow(int width, int height, int flags) override;
+  std::vector<BBDisplayMode> GetDisplayModes() override;
+  std::optional<BBDisplayMode> GetDesktopMode() override;
+  void SetSwapInterval(int interval) override;
+  double GetTime() override;
+
+  void Sleep(double seconds);
+  void UpdateEvents();  // pump events, then the focus check
+  void Run();
+  GLFWwindow* Window() const { return window_; }
+
+  // Window flag bits of SetDeviceWindow.
+  static constexpr int kFullscreen = 1, kResizable = 2, kDecorated = 4, kFloating = 8, kDepthBuffer = 16,
+                       kSingleBuffered = 32, kSecondMonitor = 64;
+
+ protected:
+  void ReleaseHeldKeys() override;
+
+ private:
+  static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+  static void OnChar(GLFWwindow* window, unsigned int codepoint);
+  static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
+  static void OnCursorPos(GLFWwindow* window, double x, double y);
+  static void OnWindowSize(GLFWwindow* window, int width, int height);
+  static void OnWindowClose(GLFWwindow* window);
+
+  int desktopMode_[6] = {};     // width, height, red, green, blue bits, refresh rate
+  GLFWwindow* window_ = nullptr;
+  int width_ = 0, height_ = 0;  // window size in screen pixels
+  int swapInterval_ = 1;        // applied to every new context; < 0 keeps the driver's
+  int joystickPorts_[4] = {};   // GLFW joystick number of each engine port
+  int joystickCount_ = 0;       // ports in use
+  bool joysticksCounted_ = false;
+};
+
+class BBVornixGame : public BBGlfwGame {
+ public:
+  // The program entry: init and createApp are the global initialisation and
+  // the creation of the game's App. Returns the process exit code.
+  static int Main(int argc, char** argv, void (*init)(), void (*createApp)());
+};
