@@ -27,20 +27,36 @@ App::App() {
   Host().SetDelegate(_delegate);
 }
 
+App::~App() {
+  if (_app != this) return;
+  if (BBGame::_game && BBGame::_game->Delegate() == _delegate) BBGame::_game->SetDelegate(nullptr);
+  delete _delegate;
+  _delegate = nullptr;
+  _app = nullptr;
+}
+
 int App::OnClose() { EndApp(); }
 int App::OnBack() { EndApp(); }
 
 // ---------------------------------------------------------------------------
 // GameDelegate
 
+GameDelegate::GameDelegate() = default;
+
+GameDelegate::~GameDelegate() {
+  if (GetInputDevice() == input_.get()) SetInputDevice(nullptr);
+  if (GetAudioDevice() == audio_.get()) SetAudioDevice(nullptr);
+  if (GetGraphicsDevice() == graphics_.get()) SetGraphicsDevice(nullptr);
+}
+
 void GameDelegate::StartGame() {
-  graphics_ = new gxtkGraphics();
-  SetGraphicsDevice(graphics_);
+  graphics_ = std::make_unique<gxtkGraphics>();
+  SetGraphicsDevice(graphics_.get());
   SetFont(nullptr, 32);
-  audio_ = new gxtkAudio();
-  SetAudioDevice(audio_);
-  input_ = new InputDevice();
-  SetInputDevice(input_);
+  audio_ = std::make_unique<gxtkAudio>();
+  SetAudioDevice(audio_.get());
+  input_ = std::make_unique<InputDevice>();
+  SetInputDevice(input_.get());
   ValidateDeviceWindow(false);
   EnumDisplayModes();
   _app->OnCreate();

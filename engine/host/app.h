@@ -4,6 +4,7 @@
 // the game reach the host. Main thread only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/host/bbgame.h"
@@ -17,7 +18,7 @@ class InputDevice;
 class App {
  public:
   App();
-  virtual ~App() = default;
+  virtual ~App();  // the process's App lives until exit; tests destroy theirs
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -35,6 +36,8 @@ class App {
 
 class GameDelegate : public BBGameDelegate {
  public:
+  GameDelegate();
+  ~GameDelegate() override;
   void StartGame() override;
   void SuspendGame() override;
   void ResumeGame() override;
@@ -46,14 +49,14 @@ class GameDelegate : public BBGameDelegate {
   void MotionEvent(int event, int data, float x, float y, float z) override;
   void DiscardGraphics() override;
 
-  gxtkGraphics* Graphics() const { return graphics_; }
-  gxtkAudio* Audio() const { return audio_; }
-  InputDevice* Input() const { return input_; }
+  gxtkGraphics* Graphics() const { return graphics_.get(); }
+  gxtkAudio* Audio() const { return audio_.get(); }
+  InputDevice* Input() const { return input_.get(); }
 
  private:
-  gxtkGraphics* graphics_ = nullptr;  // created by StartGame, lives for the process
-  gxtkAudio* audio_ = nullptr;
-  InputDevice* input_ = nullptr;
+  std::unique_ptr<gxtkGraphics> graphics_;  // created by StartGame
+  std::unique_ptr<gxtkAudio> audio_;
+  std::unique_ptr<InputDevice> input_;
 };
 
 class DisplayMode {

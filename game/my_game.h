@@ -1,0 +1,40 @@
+// MyGame: the game's application class. Its methods are the screens; the
+// shell (my_game.cpp) sets the game up, runs the loading screen and then
+// dispatches on the framework's game mode and overlay every update.
+#pragma once
+
+#include "engine/host/app.h"
+
+// Game modes (zema::ZEMA_GameMode).
+enum GameMode : int {
+  kModeMenu = 0,        // main menu
+  kModeReturning = 1,   // back to the menu after a game
+  kModePlaying = 10,    // in play
+  kModeStarting = 11,   // a game is being started
+};
+
+// Overlays (zema::ZEMA_OptCred); they hold back the mode handler while open.
+enum Overlay : int {
+  kOverlayNone = 0,
+  kOverlayOptions = 1,
+  kOverlayCredits = 2,
+  kOverlayNameEntry = 3,
+};
+
+class MyGame : public App {
+ public:
+  static constexpr int kUpdatesPerSecond = 60;
+  static constexpr int kLastLoadingStage = 60;  // loading ends after this stage
+
+  int OnCreate() override;
+  int OnResume() override;
+  int OnUpdate() override;
+  int OnRender() override;
+
+  int LoadScreen();
+
+ private:
+  void RunLoadingStage(int stage);
+  void RunModeHandler();
+  void RunOverlays();
+};

@@ -1,0 +1,127 @@
+// The app layer: the delegate's brackets, display modes, device size,
+// input before start and the leave keys.
+#include <gtest/gtest.h>
+
+#include "engine/input/input_device.h"
+#include "tests/support/headless_game.h"
+
+namespace {
+
+struct CountingApp : App {
+  int creates = 0, updates = 0, renders = 0;
+  int widthSeenAtCreate = 0;
+  bool keyDownSeen = false;
+  int OnCreate() override {
+    ++creates;
+    widthSeenAtCreate = DeviceWidth();
+    return 0;
+  }
+  int OnUpdate() override {
+    ++updates;
+    keyDownSeen = KeyDown(key::kA);
+    return 0;
+  }
+  int OnRender() override {
+    ++renders;
+    return 0;
+  }
+};
+
+TEST(App, StartCreatesDevicesThenCallsOnCreateOnce) {
+  HeadlessGame host;
+  auto* app = host.Create<CountingApp>();
+  host.width = 1024;
+  host.Start();
+  host.Start();
+  EXPECT_EQ(app->creates, 1);
+  EXPECT_EQ(app->widthSeenAtCreate, 1024);
+  EXPECT_NE(GetInputDevice(), nullptr);
+  EXPECT_NE(_delegate->Graphics(), nullptr);
+  EXPECT_NE(_delegate->Audio(), nullptr);
+}
+
+TEST(App, InputAndRendersBeforeStartAreDropped) {
+  HeadlessGame host;
+  auto* app = host.Create<CountingApp>();
+  host.PressKey(key::kA);
+  host.RenderGame();
+  host.UpdateGame();
+  EXPECT_EQ(app->renders, 0);
+  EXPECT_EQ(app->updates, 0);
+  host.Start();
+  host.Update();
+  EXPECT_FALSE(app->keyDownSeen);
+  host.PressKey(key::kA);
+  host.Update();
+  EXPECT_TRUE(app->keyDownSeen);
+}
+
+TEST(App, DisplayModesAreDistinctInTheHostsOrder) {
+  HeadlessGame host;
+  host.displayModes = {{800, 600}, {1024, 768}, {800, 600}, {640, 480}, {1024, 768}};
+  host.Create<CountingApp>();
+  host.Start();
+  const auto& modes = DisplayModes();
+  ASSERT_EQ(modes.size(), 3u);
+  EXPECT_EQ(modes[0].Width(), 800);
+  EXPECT_EQ(modes[0].Height(), 600);
+  EXPECT_EQ(modes[1].Width(), 1024);
+  EXPECT_EQ(modes[2].Width(), 640);
+  EXPECT_EQ(DesktopMode().Width(), 1920);
+}
+
+TEST(App, WithoutADesktopModeTheWindowSizeStandsIn) {
+  HeadlessGame host;
+  host.desktopMode.reset();
+  host.width = 700;
+  host.height = 500;
+  host.Create<CountingApp>();
+  host.Start();
+  EXPECT_EQ(DesktopMode().Width(), 700);
+  EXPECT_EQ(DesktopMode().Height(), 500);
+}
+
+TEST(App, DeviceSizeChangesAtTheNextUpdateNotBefore) {
+  HeadlessGame host;
+  host.Create<CountingApp>();
+  host.Start();
+  EXPECT_EQ(DeviceWidth(), 640);
+  host.width = 1280;
+  host.height = 720;
+  EXPECT_EQ(DeviceWidth(), 640);
+  host.Update();
+  EXPECT_EQ(DeviceWidth(), 1280);
+  EXPECT_EQ(DeviceHeight(), 720);
+}
+
+TEST(App, ReplacingTheWindowReleasesHeldKeys) {
+  HeadlessGame host;
+  auto* app = host.Create<CountingApp>();
+  host.Start();
+  host.PressKey(key::kA);
+  host.Update();
+  EXPECT_TRUE(app->keyDownSeen);
+  int seq = glfwGraphicsSeq;
+  SetDeviceWindow(1920, 1080, 1);
+  EXPECT_EQ(glfwGraphicsSeq, seq + 1);
+  EXPECT_EQ(DeviceWidth(), 1920);
+  host.Update();
+  EXPECT_FALSE(app->keyDownSeen);
+}
+
+TEST(AppDeathTest, LeaveKeysEndTheProgramWithStatusZero) {
+  for (int code : {key::kClose, key::kBack}) {
+    EXPECT_EXIT(
+        {
+          HeadlessGame host;
+          host.Create<CountingApp>();
+          host.Start();
+          host.PressKey(code);
+          std::_Exit(7);  // not reached
+        },
+        testing::ExitedWithCode(0), "")
+        << code;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The framework's module globals (see globals.h).
+#include "zema/globals.h"
+
+#include <algorithm>  // fill
+
+namespace zema {
+
+int ZEMA_Scramble[kScrambleSize];
+float ZEMA_DrawStyle[kDrawStyleSize];
+float ZEMA_Draw[kDrawListSize];
+int ZEMA_Set[kSetSize];
+int ZEMA_Username[kUsernameSize];
+int ZEMA_Score[kScoreSize];
+int kdis[kLockSize];
+int mdis[kLockSize];
+int ZEMA_MenuPos[kMenuPosSize];
+float grid[kGridSize];
+float plr[kPlrSize];
+float obj[kObjSize];
+float part[kPartSize];
+float astar[kAstarSize];
+std::array<String, kCredSize> ZEMA_Cred;
+int Joy_Disable[kJoyDisableSize];
+int ZEMA_ImgD[kImageSlots];
+float ZEMA_Data[kDataSize];
+float ZEMA_Buffer[kDrawListSize];
+Image* ZEMA_Img[kImageSlots];
+float ZEMA_Touch[kTouchSize];
+float ZEMA_Control[kControlSize];
+Sound* ZEMA_SFX[kSoundSlots];
+float ZEMA_ImgW[kImageSlots];
+float ZEMA_ImgH[kImageSlots];
+int ZEMA_OnScore[kOnlineSize];
+std::array<String, kOnlineSize> ZEMA_OnName;
+float paused[kPausedSize];
+
+// Advance per character, index i for character code 32 + i.
+const int ZEMA_FontKern[kFontKernSize] = {
+    24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22,  //   ! " # $ % & ' ( ) * + , - . /
+    22, 22, 22, 22, 22, 22, 22, 22, 22, 22,                          // 0-9
+    9,  9,  22, 22, 22, 22,                                          // : ; < = > ?
+    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,  // @ A-O
+    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,                      // P-Z
+    15, 22, 15, 22, 22, 9,                                           // [ \ ] ^ _ `
+    22, 22, 22, 22, 22, 22, 22, 22,                                  // a-h
+    11, 18, 22, 9,                                                   // i j k l
+    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,          // m-z
+    18, 9,  18, 22,                                                  // { | } ~
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 0,  // 127 and the icon codes
+};
+static_assert(sizeof(ZEMA_FontKern) / sizeof(int) == kFontKernSize);
+
+int ZEMA_GameMode, ZEMA_OptCred, ZEMA_Loader, ZEMA_EndofGame, ZEMA_EndReason, ZEMA_Paused;
+int ZEMA_ForceSend, ZEMA_CanSend, ZEMA_GameNum;
+String ZEMA_Keyword;
+int ZEMA_AllowName, ZEMA_Levels, isOuya, ZEMA_AllowMouseControl, ZEMA_MixControls, HasQuit;
+int ZEMA_Font, Sprtup, Bufferup, jscrw, jscrh, ZEMA_Seed, ZEMA_TargetSize, ZEMA_GameVersion;
+float ZEMA_ScrollSpeedX, ZEMA_ScrollSpeedY;
+int ZEMA_NotifyID;
+
+namespace {
+template <typename T, size_t N>
+void Zero(T (&table)[N]) {
+  std::fill(table, table + N, T{});
+}
+}  // namespace
+
+void InitGlobals() {
+  Zero(ZEMA_Scramble); Zero(ZEMA_DrawStyle); Zero(ZEMA_Draw); Zero(ZEMA_Set); Zero(ZEMA_Username);
+  Zero(ZEMA_Score); Zero(kdis); Zero(mdis); Zero(ZEMA_MenuPos); Zero(grid); Zero(plr); Zero(obj);
+  Zero(part); Zero(astar); Zero(Joy_Disable); Zero(ZEMA_ImgD); Zero(ZEMA_Data); Zero(ZEMA_Buffer);
+  Zero(ZEMA_Img); Zero(ZEMA_Touch); Zero(ZEMA_Control); Zero(ZEMA_SFX); Zero(ZEMA_ImgW); Zero(ZEMA_ImgH);
+  Zero(ZEMA_OnScore); Zero(paused);
+  ZEMA_Cred.fill(String());
+  ZEMA_OnName.fill(String());
+
+  ZEMA_GameMode = ZEMA_OptCred = ZEMA_EndofGame = ZEMA_EndReason = ZEMA_Paused = 0;
+  ZEMA_ForceSend = ZEMA_GameNum = isOuya = HasQuit = ZEMA_Font = Sprtup = Bufferup = 0;
+  ZEMA_AllowName = 0;
+  ZEMA_Keyword = u"brook";  // placeholder until the game sets its own
+  ZEMA_Levels = 3;
+  ZEMA_AllowMouseControl = 1;
+  ZEMA_MixControls = 1;
+  ZEMA_Loader = 1;
+  ZEMA_Seed = 123456;
+  jscrw = 800;
+  jscrh = 600;
+  ZEMA_TargetSize = 800;
+  ZEMA_CanSend = 1;
+  ZEMA_GameVersion = 1;
+  ZEMA_ScrollSpeedX = ZEMA_ScrollSpeedY = 8.0f;
+  ZEMA_NotifyID = -1;
+}
+
+}  // namespace zema
