@@ -6,18 +6,14 @@
 #include <algorithm>  // fill_n
 
 #include "build_config.h"
+#include "zema/draw.h"
 #include "zema/globals.h"
+#include "zema/particles.h"
+#include "zema/sound.h"
+#include "zema/tables.h"
+#include "zema/world.h"
 
 using namespace zema;
-
-// Menu state entries the shell sets.
-namespace menupos {
-inline constexpr int kSelected = 0;
-inline constexpr int kEntry2 = 2;
-inline constexpr int kRightEdge = 5;
-inline constexpr int kSlideIn = 10;  // the main menu's slide-in counter
-inline constexpr int kSlideInStart = -64;
-}  // namespace menupos
 
 int MyGame::OnCreate() {
   ZEMA_GameNum = QUELBROOK_GAME_NUMBER;
@@ -29,6 +25,8 @@ int MyGame::OnCreate() {
   ZEMA_MixControls = 1;
   HasQuit = 1;
   SetUpdateRate(kUpdatesPerSecond);
+  SetCLSCol(0, 0, 0, 1);
+  ResetDraw();
   ZEMA_Loader = 1;
   ZEMA_GameMode = kModeMenu;
   std::fill_n(kdis, kLockSize, 1);  // nothing already held acts before it is released
@@ -41,6 +39,7 @@ int MyGame::OnCreate() {
   std::fill_n(plr, kPlrSize, 0.0f);
   std::fill_n(obj, 5100, 0.0f);
   std::fill_n(part, 2501, 0.0f);
+  ResetStars();
   ZEMA_EndofGame = 0;
   ZEMA_EndReason = 0;
   std::fill_n(Joy_Disable, kJoyDisableSize, 0);
@@ -55,12 +54,15 @@ int MyGame::OnResume() {
 
 int MyGame::OnUpdate() {
   Sprtup = 0;
+  ResetDraw();
+  UpdateWorld();
   if (ZEMA_Loader > 0) LoadScreen();
   if (ZEMA_Loader == 0) {  // read again: the update that ends loading already dispatches
     if (ZEMA_GameMode != kModeMenu) ZEMA_MenuPos[menupos::kSlideIn] = menupos::kSlideInStart;
     if (ZEMA_OptCred == kOverlayNone) RunModeHandler();
     RunOverlays();
   }
+  Buffer();
   if (ZEMA_ForceSend == 1) {
     ZEMA_CanSend = 1;
     ZEMA_ForceSend = 0;
@@ -68,7 +70,7 @@ int MyGame::OnUpdate() {
   return 0;
 }
 
-int MyGame::OnRender() { return 0; }
+int MyGame::OnRender() { return RenderWorld(0); }
 
 // One handler per mode; the screens are connected here as they land.
 void MyGame::RunModeHandler() {
@@ -87,14 +89,85 @@ void MyGame::RunOverlays() {}
 
 // The loads of each stage; the stages in between only let the logo play.
 void MyGame::RunLoadingStage(int stage) {
-  if (stage > kLastLoadingStage) ZEMA_Loader = 0;  // loading is finished
+  switch (stage) {
+    case 1:
+      ZEMA_Set[set::kFontLoaded] = 1;
+      LoadFont(slot::kFont, u"bandwidth");
+      LoadSFX(96);
+      break;
+    case 2:
+      LoadImg(slot::kLoadingTiles, u"ZEMALogo", 32, 32, 1024);
+      LoadSFX(96);
+      break;
+    case 5: PlaySFX(96); break;  // the logo jingle
+    case 30:
+      LoadImg(slot::kLoadingLogo, u"ZEMALogo", 1024, 1024, 1);
+      LoadSFX(98);
+      break;
+    case 31:
+      LoadImg(slot::kPartShapeFull, u"part-shapefull", 32, 32, 16);
+      LoadSFX(99);
+      break;
+    case 32:
+      LoadImg(slot::kPartShape, u"parts_shape", 32, 32, 16);
+      LoadSFX(95);
+      break;
+    case 33: LoadImg(slot::kPartSmoke, u"parts_smoke", 32, 32, 16); break;
+    case 34: LoadImg(slot::kPartCluster, u"parts_cluster", 32, 32, 16); break;
+    case 35: LoadImg(slot::kPartStars, u"parts_stars", 32, 32, 16); break;
+    case 36: LoadImg(slot::kBadges, u"BadgesA", 64, 64, 64); break;
+    case 37: LoadImg(slot::kIcons, u"icons", 128, 128, 16); break;
+    case 38: LoadImg(slot::kCircle, u"circle", 256, 256, 4); break;
+    case 39: LoadImg(slot::kLogo, u"logo", 1024, 512, 1); break;
+    case 40: LoadImg(slot::kMenu, u"menu", 1024, 1024, 4); break;
+    case 41: LoadImg(slot::kOptions, u"options", 68, 68, 49); break;
+    case 42: LoadImg(slot::kScoreboard, u"scoreboard", 256, 256, 1); break;
+    case 43: LoadImg(slot::kSprites, u"gfx", 128, 128, 16); break;
+    case 44: LoadImg(slot::kSprites2, u"gfx2", 128, 128, 16); break;
+    case 45: case 46: case 47: case 48: case 49: case 50:
+      LoadSFX(stage - 44);  // the six effects of play, 001.wav .. 006.wav
+      break;
+    default:
+      if (stage > kLastLoadingStage) ZEMA_Loader = 0;  // loading is finished
+      break;
+  }
 }
 
+// One loading frame: the stage's loads, then the backdrop, the emblem
+// falling into place tile by tile (bottom rows first) and the caption.
 int MyGame::LoadScreen() {
   RunLoadingStage(ZEMA_Loader);
   if (ZEMA_Loader > 0) {
     ++ZEMA_Loader;
     ZEMA_MenuPos[menupos::kSlideIn] = menupos::kSlideInStart;
   }
+
+  ResetDraw();
+  SetCol(180, 160, 120);
+  Rect(-128, -128, static_cast<float>(jscrw + 256), static_cast<float>(jscrh + 256));
+  ResetDraw();
+
+  if (ZEMA_Loader > 2) {
+    SetSize(0.5f, 0.5f);
+    const float left = static_cast<float>(jscrw / 2) - 239.85f;
+    const float top = static_cast<float>(jscrh / 2) - 239.85f;
+    for (int i = 0; i < 32; ++i) {
+      for (int j = 0; j < 32; ++j) {
+        float o = 30 - (j - 0.3f * i) * 0.25f - ZEMA_Loader;
+        float drop = o >= 0 ? 5 * o * o : 0;
+        DrawImg(slot::kLoadingTiles, i * 15.99f + left, j * 15.99f + top - drop, i + 32 * j);
+      }
+    }
+  }
+
+  ResetDraw();
+  int dots = ZEMA_Loader % 4 + 1;
+  char16_t caption[16];
+  int n = 0;
+  for (int k = 0; k < dots; ++k) caption[n++] = u'.';
+  for (char16_t c : std::u16string_view(u"Loading")) caption[n++] = c;
+  for (int k = 0; k < dots; ++k) caption[n++] = u'.';
+  if (ZEMA_Font != 0)
+    Text(static_cast<float>(jscrw / 2), static_cast<float>(jscrh - 64), std::u16string_view(caption, n), 1, 1);
   return 0;
 }

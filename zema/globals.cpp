@@ -3,6 +3,9 @@
 
 #include <algorithm>  // fill
 
+#include "engine/audio/audio.h"        // Sound, held by the sound slots
+#include "engine/graphics/graphics.h"  // Image, held by the image slots
+
 namespace zema {
 
 int ZEMA_Scramble[kScrambleSize];
@@ -24,10 +27,10 @@ int Joy_Disable[kJoyDisableSize];
 int ZEMA_ImgD[kImageSlots];
 float ZEMA_Data[kDataSize];
 float ZEMA_Buffer[kDrawListSize];
-Image* ZEMA_Img[kImageSlots];
+std::shared_ptr<Image> ZEMA_Img[kImageSlots];
 float ZEMA_Touch[kTouchSize];
 float ZEMA_Control[kControlSize];
-Sound* ZEMA_SFX[kSoundSlots];
+std::shared_ptr<Sound> ZEMA_SFX[kSoundSlots];
 float ZEMA_ImgW[kImageSlots];
 float ZEMA_ImgH[kImageSlots];
 int ZEMA_OnScore[kOnlineSize];
@@ -57,6 +60,15 @@ int ZEMA_AllowName, ZEMA_Levels, isOuya, ZEMA_AllowMouseControl, ZEMA_MixControl
 int ZEMA_Font, Sprtup, Bufferup, jscrw, jscrh, ZEMA_Seed, ZEMA_TargetSize, ZEMA_GameVersion;
 float ZEMA_ScrollSpeedX, ZEMA_ScrollSpeedY;
 int ZEMA_NotifyID;
+int RealW, RealH;
+float ZEMA_Scale;
+int ZEMA_Orientation, ZEMA_Fullscreen, ZEMA_DebugMode, ZEMA_ScreenshotMode;
+int mdAll, mx, my, mPadcx, mPadcy;
+float mPadx, mPady;
+int mwx, mwy, msx, msy, KeyPadMouse;
+float scrx, scry, aimx, aimy, ZEMA_ScrollX, ZEMA_ScrollY;
+int ZEMA_Partto, ZEMA_LChan, ZEMA_MusicPlaying;
+String ZEMA_LastTune;
 
 namespace {
 template <typename T, size_t N>
@@ -69,7 +81,9 @@ void InitGlobals() {
   Zero(ZEMA_Scramble); Zero(ZEMA_DrawStyle); Zero(ZEMA_Draw); Zero(ZEMA_Set); Zero(ZEMA_Username);
   Zero(ZEMA_Score); Zero(kdis); Zero(mdis); Zero(ZEMA_MenuPos); Zero(grid); Zero(plr); Zero(obj);
   Zero(part); Zero(astar); Zero(Joy_Disable); Zero(ZEMA_ImgD); Zero(ZEMA_Data); Zero(ZEMA_Buffer);
-  Zero(ZEMA_Img); Zero(ZEMA_Touch); Zero(ZEMA_Control); Zero(ZEMA_SFX); Zero(ZEMA_ImgW); Zero(ZEMA_ImgH);
+  for (auto& image : ZEMA_Img) image.reset();
+  for (auto& sound : ZEMA_SFX) sound.reset();
+  Zero(ZEMA_Touch); Zero(ZEMA_Control); Zero(ZEMA_ImgW); Zero(ZEMA_ImgH);
   Zero(ZEMA_OnScore); Zero(paused);
   ZEMA_Cred.fill(String());
   ZEMA_OnName.fill(String());
@@ -90,6 +104,15 @@ void InitGlobals() {
   ZEMA_GameVersion = 1;
   ZEMA_ScrollSpeedX = ZEMA_ScrollSpeedY = 8.0f;
   ZEMA_NotifyID = -1;
+
+  RealW = RealH = 0;
+  ZEMA_Scale = 1.0f;  // until the first render measures the window
+  ZEMA_Orientation = ZEMA_Fullscreen = ZEMA_DebugMode = ZEMA_ScreenshotMode = 0;
+  mdAll = mx = my = mPadcx = mPadcy = mwx = mwy = msx = msy = KeyPadMouse = 0;
+  mPadx = mPady = 0.0f;
+  scrx = scry = aimx = aimy = ZEMA_ScrollX = ZEMA_ScrollY = 0.0f;
+  ZEMA_Partto = ZEMA_LChan = ZEMA_MusicPlaying = 0;
+  ZEMA_LastTune.clear();
 }
 
 }  // namespace zema

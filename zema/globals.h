@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "engine/host/text.h"
 
@@ -56,10 +57,10 @@ extern int Joy_Disable[kJoyDisableSize];        // per joystick: ignored when 1
 extern int ZEMA_ImgD[kImageSlots];              // frames per image slot
 extern float ZEMA_Data[kDataSize];              // miscellaneous framework values
 extern float ZEMA_Buffer[kDrawListSize];        // published draw list (replayed by the render)
-extern Image* ZEMA_Img[kImageSlots];            // image slots
+extern std::shared_ptr<Image> ZEMA_Img[kImageSlots];  // image slots; empty when not loaded
 extern float ZEMA_Touch[kTouchSize];            // pointer table
 extern float ZEMA_Control[kControlSize];        // 5 control records of 100
-extern Sound* ZEMA_SFX[kSoundSlots];            // sound slots
+extern std::shared_ptr<Sound> ZEMA_SFX[kSoundSlots];  // sound slots; empty when not loaded
 extern float ZEMA_ImgW[kImageSlots];            // frame width per slot
 extern float ZEMA_ImgH[kImageSlots];            // frame height per slot
 extern const int ZEMA_FontKern[kFontKernSize];  // advance per character code 32 + i
@@ -93,6 +94,33 @@ extern int ZEMA_TargetSize;
 extern int ZEMA_GameVersion;
 extern float ZEMA_ScrollSpeedX, ZEMA_ScrollSpeedY;
 extern int ZEMA_NotifyID;
+
+// Virtual screen.
+extern int RealW, RealH;        // window size in pixels, copied at every render
+extern float ZEMA_Scale;        // window pixels per virtual unit
+extern int ZEMA_Orientation;    // 1 when the virtual screen is taller than wide
+extern int ZEMA_Fullscreen;     // 1 while full screen
+extern int ZEMA_DebugMode;      // 1 shows the rate line (F1)
+extern int ZEMA_ScreenshotMode; // F2
+
+// Pointer state (-100 = not set).
+extern int mdAll;               // 1 while the primary pointer is down
+extern int mx, my;              // primary pointer, virtual units
+extern int mPadcx, mPadcy;      // anchor of the pointer pad; mPadcx -100 = none
+extern float mPadx, mPady;      // pad deflection -1..1
+extern int mwx, mwy;            // pointer at the previous update while pressed
+extern int msx, msy;            // pointer movement since the previous update
+extern int KeyPadMouse;         // control method last guessed: 0 keys, 1 joystick, 2 pointer
+
+// Camera (the particles subtract the offset).
+extern float scrx, scry, aimx, aimy;
+extern float ZEMA_ScrollX, ZEMA_ScrollY;
+
+// Particles and sound.
+extern int ZEMA_Partto;         // last particle slot written
+extern int ZEMA_LChan;          // channel of the last effect
+extern String ZEMA_LastTune;    // name of the last tune started
+extern int ZEMA_MusicPlaying;   // 0 none, 1 playing, 2 paused
 
 // The global initialisation: every table zero-filled, every scalar at its
 // initial value. Runs once before the App is created (tests run it again to
