@@ -1,0 +1,4 @@
+#include "assets.h"
+namespace ag {
+void MakeInterface(const Face&, std::vector<Sheet>&) {}
+}

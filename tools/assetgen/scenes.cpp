@@ -1,0 +1,4 @@
+#include "assets.h"
+namespace ag {
+void MakeScenes(const Face&, std::vector<Sheet>&) {}
+}
