@@ -89,7 +89,12 @@ class HeadlessGame : public BBGame {
   // Forgets the App of an earlier test (the real program has exactly one).
   static void ForgetApp();
 
+  // Where "vornix://data/" points: the executable's folder unless set
+  // (before the first file is opened).
+  String appFolder;
+
  protected:
+  String ComputeAppPath() override { return appFolder.empty() ? BBGame::ComputeAppPath() : appFolder; }
   void ReleaseHeldKeys() override;
 
  private:
