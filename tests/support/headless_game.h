@@ -89,8 +89,12 @@ class HeadlessGame : public BBGame {
   // Forgets the App of an earlier test (the real program has exactly one).
   static void ForgetApp();
 
-  // Where "vornix://data/" points: the executable's folder unless set
-  // (before the first file is opened).
+  // Points "vornix://data/" at another folder than the executable's.
+  void SetAppFolder(const String& folder) {
+    appFolder = folder;
+    appPath_.clear();
+    internalPath_.clear();
+  }
   String appFolder;
 
  protected:

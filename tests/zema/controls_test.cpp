@@ -1,0 +1,192 @@
+// The control table: ramps, dead zones, mixing, locks and pointer tests.
+#include <gtest/gtest.h>
+
+#include "engine/input/input_device.h"
+#include "tests/support/game_harness.h"
+#include "zema/controls.h"
+#include "zema/world.h"
+
+using namespace zema;
+
+namespace {
+
+class ControlsTest : public testing::Test {
+ protected:
+  float Player(int field) const { return ZEMA_Control[ctl::kStride + field]; }
+  float Keys(int field) const { return ZEMA_Control[field]; }
+  void Step() {
+    UpdateWorld();
+    GetInputDevice()->EndUpdate();
+  }
+  void Stick(float x, float y) { h_.host.joysticks = {{{x, y, 0, 0}, std::vector<unsigned char>(16, 0)}}; }
+  void PollJoysticks() { GetInputDevice()->BeginUpdate(); }
+  GameHarness h_;
+};
+
+TEST_F(ControlsTest, ADirectionKeyRampsAndReturns) {
+  std::vector<float> axis;
+  h_.host.PressKey(key::kLeft);
+  Step();
+  axis.push_back(Keys(ctl::kStickX));
+  h_.host.ReleaseKey(key::kLeft);
+  Step();
+  axis.push_back(Keys(ctl::kStickX));
+  Step();
+  axis.push_back(Keys(ctl::kStickX));
+  ASSERT_EQ(axis.size(), 3u);
+  EXPECT_NEAR(axis[0], -0.4f, 1e-6);
+  EXPECT_NEAR(axis[1], -0.15f, 1e-6);
+  EXPECT_EQ(axis[2], 0);
+
+  h_.host.PressKey(key::kA + ('D' - 'A'));  // D ramps right: 0.4, 0.8, 1
+  std::vector<float> ramp;
+  for (int i = 0; i < 3; ++i) {
+    Step();
+    ramp.push_back(Keys(ctl::kStickX));
+  }
+  EXPECT_NEAR(ramp[0], 0.4f, 1e-6);
+  EXPECT_NEAR(ramp[1], 0.8f, 1e-6);
+  EXPECT_EQ(ramp[2], 1);
+  EXPECT_EQ(Keys(ctl::kRight), 1);
+}
+
+TEST_F(ControlsTest, LeftAndRightTogetherCancelButSetBothFlags) {
+  ZEMA_Control[ctl::kStickX] = 0.5f;
+  h_.host.PressKey(key::kLeft);
+  h_.host.PressKey(key::kRight);
+  Step();
+  EXPECT_FLOAT_EQ(Keys(ctl::kStickX), 0.5f);
+  EXPECT_EQ(Keys(ctl::kLeft), 1);
+  EXPECT_EQ(Keys(ctl::kRight), 1);
+}
+
+TEST_F(ControlsTest, StickDeadZone) {
+  Stick(0.2f, 0.25f);
+  PollJoysticks();
+  DoControls();
+  EXPECT_EQ(Player(ctl::kStickX), 0);
+  EXPECT_EQ(Player(ctl::kStickY), 0);
+  Stick(0.2f, 0.5f);
+  PollJoysticks();
+  DoControls();
+  EXPECT_FLOAT_EQ(Player(ctl::kStickX), 0.2f);
+  EXPECT_FLOAT_EQ(Player(ctl::kStickY), 0.5f);
+  EXPECT_EQ(Player(ctl::kDown), 1);
+  EXPECT_EQ(Player(ctl::kLeft), 0);
+}
+
+TEST_F(ControlsTest, InvertedLeftStick) {
+  ZEMA_Set[set::kInvertLeftY] = 1;
+  Stick(0, 0.8f);
+  PollJoysticks();
+  DoControls();
+  EXPECT_FLOAT_EQ(Player(ctl::kStickY), -0.8f);
+  EXPECT_EQ(Player(ctl::kUp), 1);
+}
+
+TEST_F(ControlsTest, TheKeyboardWinsOnlyWhereItIsNonZero) {
+  Stick(0.9f, 0);
+  PollJoysticks();
+  DoControls();
+  EXPECT_FLOAT_EQ(Player(ctl::kStickX), 0.9f);  // keyboard axis 0 leaves the stick
+  h_.host.PressKey(key::kLeft);
+  PollJoysticks();
+  DoControls();
+  EXPECT_FLOAT_EQ(Player(ctl::kStickX), -0.4f);  // a non-zero keyboard axis wins
+}
+
+TEST_F(ControlsTest, RightStickNeedsMoreThanTheDeadZone) {
+  h_.host.joysticks = {{{0, 0, 0.3f, 0.1f}, std::vector<unsigned char>(16, 0)}};
+  PollJoysticks();
+  DoControls();
+  EXPECT_EQ(Player(ctl::kRightX), 0);
+  h_.host.joysticks = {{{0, 0, 0.31f, 0.1f}, std::vector<unsigned char>(16, 0)}};
+  PollJoysticks();
+  DoControls();
+  EXPECT_FLOAT_EQ(Player(ctl::kRightX), 0.31f);
+  EXPECT_FLOAT_EQ(Player(ctl::kRightY), -0.1f);  // the general map negates axis 3
+}
+
+TEST_F(ControlsTest, PlayKeyReadsRecordsByWho) {
+  h_.host.PressKey(key::kEscape);
+  Stick(0, 0);
+  h_.host.joysticks[0].buttons[2] = 1;  // general map: GLFW button 2 is slot 1, button 2
+  PollJoysticks();
+  DoControls();
+  EXPECT_EQ(PlayKey(ctl::kPauseAlias, kAllRecords), 2);  // keyboard and the mixed record
+  EXPECT_EQ(PlayKey(ctl::kPause, kKeyboard), 1);
+  EXPECT_EQ(PlayKey(ctl::kButton2, 0), 1);
+  EXPECT_EQ(PlayKey(ctl::kButton2, kKeyboard), 0);
+  EXPECT_EQ(PlayKey(ctl::kAction, 7), 0);
+}
+
+TEST_F(ControlsTest, DisabledJoysticksReadBlank) {
+  Joy_Disable[0] = 1;
+  MixControls(0);
+  Stick(0.9f, 0);
+  h_.host.joysticks[0].buttons[1] = 1;
+  PollJoysticks();
+  DoControls();
+  EXPECT_EQ(PlayKey(ctl::kAction, 0), 0);
+  EXPECT_EQ(ControlX(0, 0), 0);
+}
+
+TEST_F(ControlsTest, PointerPadAnchorsAndDrags) {
+  ZEMA_Scale = 1.6f;
+  Step();  // no press: the pad has no anchor
+  EXPECT_EQ(mPadcx, -100);
+  h_.host.PressMouse(0, 320, 200);
+  Step();
+  EXPECT_EQ(mdAll, 1);
+  EXPECT_EQ(mx, 200);
+  EXPECT_EQ(my, 125);
+  EXPECT_EQ(mPadcx, 200);
+  EXPECT_EQ(mPadcy, 125);
+  h_.host.MoveMouse(480, 200);
+  Step();
+  EXPECT_EQ(mPadx, 1);
+  EXPECT_EQ(mPadcx, 208);
+  EXPECT_EQ(msx, 100);
+  EXPECT_EQ(ControlX(kPlayer, 0), 1);  // the pad steers while pressed
+  h_.host.ReleaseMouse(0, 480, 200);
+  mdis[0] = 1;
+  Step();
+  EXPECT_EQ(mPadcx, -100);
+  EXPECT_EQ(mwx, -100);
+  EXPECT_EQ(mdis[0], 0);
+}
+
+TEST_F(ControlsTest, GuessControlMethod) {
+  DoControls();
+  GuessControlMethod();
+  EXPECT_EQ(KeyPadMouse, 1);
+  h_.host.PressKey(key::kSpace);
+  DoControls();
+  GuessControlMethod();
+  EXPECT_EQ(KeyPadMouse, 0);
+  mdAll = 1;
+  GuessControlMethod();
+  EXPECT_EQ(KeyPadMouse, 2);
+}
+
+TEST_F(ControlsTest, MouseInEdgesAreInside) {
+  ZEMA_Scale = 1;
+  h_.host.PressMouse(0, 150, 80);
+  UpdateWorld();
+  EXPECT_EQ(MouseIn(100, 50, 50, 30), 1);
+  EXPECT_EQ(MouseIn(100, 50, 49, 30), 0);
+  EXPECT_EQ(MouseIn_Centered(125, 65, 50, 30), 1);
+  EXPECT_EQ(MouseIn_Centered(125, 65, 49.9f, 30), 0);
+  EXPECT_EQ(MouseIn_Radius(150, 70, 10), 1);
+  EXPECT_EQ(MouseIn_Radius(150, 70, 9.9f), 0);
+}
+
+TEST_F(ControlsTest, LockKeysSetsEveryLock) {
+  std::fill_n(kdis, kLockSize, 0);
+  std::fill_n(mdis, kLockSize, 0);
+  LockKeys();
+  EXPECT_EQ(std::count(kdis, kdis + kLockSize, 1), kLockSize);
+  EXPECT_EQ(std::count(mdis, mdis + kLockSize, 1), kLockSize);
+}
+
+}  // namespace
