@@ -37,7 +37,7 @@ Shape Cog(V2 c, float rIn, float rOut, int teeth, float hole) {
   return hole > 0 ? Cut(g, Circle(c, hole)) : g;
 }
 
-Image Icons(const Face& face) {
+Image Icons(const Image& emblem) {
   std::vector<Image> f(16, Image(128, 128));
   Col blue = Hex(0x4aa6dc), red = Hex(0xe8434f), green = Hex(0x5fb84a), orange = Hex(0xff9a2e);
   f[0] = RoundButton(blue, [](Image& img) {
@@ -80,7 +80,7 @@ Image Icons(const Face& face) {
     DrawInked(img, h, Lit(red, {64, 60}, 60, 0.35f), 10, pal::kInk);
     Draw(img, Ellipse({42, 42}, 14, 9, -35), pal::kWhite, 0.7f);
   }
-  f[9] = Emblem(face, 128);
+  f[9] = ResizeBox(emblem, 128, 128);
   // The game's corner icon: the frog peeking over a card.
   {
     Image& img = f[10];
@@ -281,7 +281,9 @@ Image Stars() {
 }  // namespace
 
 void MakeInterface(const Face& face, std::vector<Sheet>& out) {
-  out.push_back({"common/icons.png", Icons(face), 128, 128, 16});
+  Image emblem = Emblem(face);
+  out.push_back({"common/icons.png", Icons(emblem), 128, 128, 16});
+  out.push_back({"common/ZEMALogo.png", std::move(emblem), 1024, 1024, 1});
   out.push_back({"common/circle.png", Circles(), 256, 256, 4});
   out.push_back({"common/options.png", OptionIcons(), 68, 68, 49});
   out.push_back({"common/part-shapefull.png", ShapeFull(), 32, 32, 16});

@@ -64,47 +64,53 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Three independent groups on the two cores: the tune, the sprites and
-  // scenes, and everything else. Each writes only its own vector.
+  // Three independent groups share the two cores: the tune, the sprites and
+  // scenes, and everything else. Each makes and writes only its own files.
+  auto writeSheets = [&](const std::vector<ag::Sheet>& sheets) {
+    bool good = true;
+    for (const auto& s : sheets) {
+      std::string path = (fs::path(out) / Resolve(s.path, g)).string();
+      if (!ag::WritePng(path, s.img)) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+        good = false;
+      }
+    }
+    return good;
+  };
+  bool tuneOk = true, spritesOk = true, othersOk = true;
+  std::thread tuneThread([&] {
+    std::string path = (fs::path(out) / g / "sfx" / "garden.ogg").string();
+    tuneOk = ag::WriteOgg(path, ag::MakeTune());
+    if (!tuneOk) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+  });
   std::vector<ag::Sheet> spriteSheets, otherSheets;
-  std::vector<ag::Sound> sounds;
-  ag::Sound tune;
-  std::thread tuneThread([&] { tune = ag::MakeTune(); });
   std::thread spriteThread([&] {
     ag::MakeSprites(face, spriteSheets);
     ag::MakeScenes(face, spriteSheets);
+    spritesOk = writeSheets(spriteSheets);
   });
+  std::vector<ag::Sound> sounds;
   ag::MakeFontSheets(face, otherSheets);
   ag::MakeInterface(face, otherSheets);
   ag::MakeEffects(sounds);
-  spriteThread.join();
-
-  std::vector<ag::Sheet> sheets = std::move(spriteSheets);
-  for (auto& s : otherSheets) sheets.push_back(std::move(s));
-  bool ok = true;
-  for (const auto& s : sheets) {
-    std::string path = (fs::path(out) / Resolve(s.path, g)).string();
-    if (!ag::WritePng(path, s.img)) {
-      std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-      ok = false;
-    }
-  }
+  othersOk = writeSheets(otherSheets);
   for (const auto& s : sounds) {
     std::string path = (fs::path(out) / Resolve(s.path, g)).string();
     if (!ag::WriteWav(path, s)) {
       std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-      ok = false;
+      othersOk = false;
     }
   }
-  if (!sheetPath.empty() && !ag::WriteContactSheet(sheetPath, face, sheets)) {
-    std::fprintf(stderr, "assetgen: cannot write %s\n", sheetPath.c_str());
-    ok = false;
-  }
+  spriteThread.join();
   tuneThread.join();
-  std::string tunePath = (fs::path(out) / g / "sfx" / "garden.ogg").string();
-  if (!ag::WriteOgg(tunePath, tune)) {
-    std::fprintf(stderr, "assetgen: cannot write %s\n", tunePath.c_str());
-    ok = false;
+  bool ok = tuneOk && spritesOk && othersOk;
+  if (!sheetPath.empty()) {
+    std::vector<ag::Sheet> sheets = std::move(spriteSheets);
+    for (auto& s : otherSheets) sheets.push_back(std::move(s));
+    if (!ag::WriteContactSheet(sheetPath, face, sheets)) {
+      std::fprintf(stderr, "assetgen: cannot write %s\n", sheetPath.c_str());
+      ok = false;
+    }
   }
   return ok ? 0 : 1;
 }

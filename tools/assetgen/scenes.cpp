@@ -371,17 +371,19 @@ Image Scoreboard() {
 }  // namespace
 
 // ---------------------------------------------------------------- framework emblem
-Image Emblem(const Face& face, int size) {
+Image Emblem(const Face& face) {
   const int s = 1024;
   Image img(s, s);
   V2 c{512, 500};
-  // Cog-edged disc.
-  std::vector<V2> cog;
-  for (int i = 0; i < 96; ++i) {
-    float a = i * 2 * kPi / 96, r = (i / 3) % 2 ? 430.0f : 462.0f;
-    cog.push_back({c.x + r * std::sin(a), c.y - r * std::cos(a)});
-  }
-  DrawInked(img, Polygon(cog), Lit(Hex(0xff9a2e), c, 440, 0.3f), 16, pal::kInk);
+  // Cog-edged disc: a circle whose radius rises into 16 rounded teeth.
+  Shape cog{[c](V2 p) {
+              V2 q = p - c;
+              float a = std::atan2(q.x, -q.y);
+              float tooth = Smooth(-0.35f, 0.35f, std::sin(16 * a));
+              return Len(q) - (430 + 32 * tooth);
+            },
+            {c.x - 462, c.y - 462, c.x + 462, c.y + 462}};
+  DrawInked(img, cog, Lit(Hex(0xff9a2e), c, 440, 0.3f), 16, pal::kInk);
   DrawInked(img, Circle(c, 370), LinearGrad({0, 130}, {0, 870}, Hex(0x4b3f9a), Hex(0x2a2160)), 14, pal::kInk);
   for (int i = 0; i < 10; ++i) {
     V2 p = c + Rot({0, -312}, 36.0f * i + 18);
@@ -405,20 +407,16 @@ Image Emblem(const Face& face, int size) {
   Mask mt = TextMask(face, "ZEMA", st, 20, &base);
   Image t = Compose(mt, 1, Flat(pal::kWhite), 10, pal::kInk);
   Paste(img, t, 512 - t.w / 2, int(760 - (base - 48)));
-  return size == s ? img : ResizeBox(img, size, size);
+  return img;
 }
 
 void MakeScenes(const Face& face, std::vector<Sheet>& out) {
-  std::vector<Sheet> tmp;
-  MakeSpritesForScenes(face, tmp);
-  Image hero = Crop(tmp[0].img, 0, 0, 128, 128);
-  std::vector<Image> frames{Backdrop(), Foreground(), TreeSide(hero), Image(kF, kF)};
+  std::vector<Image> frames{Backdrop(), Foreground(), TreeSide(DrawHero()), Image(kF, kF)};
   out.push_back({"game/menu.png", PackFrames(frames, 2, kF, kF), kF, kF, 4});
   out.push_back({"game/logo.png", Logo(face), 1024, 512, 1});
   std::vector<Image> badges;
   for (int i = 0; i < 64; ++i) badges.push_back(Badge(i / 8, i % 8));
   out.push_back({"game/BadgesA.png", PackFrames(badges, 8, 64, 64), 64, 64, 64});
-  out.push_back({"common/ZEMALogo.png", Emblem(face, 1024), 1024, 1024, 1});
   out.push_back({"common/scoreboard.png", Scoreboard(), 256, 256, 1});
 }
 

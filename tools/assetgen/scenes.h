@@ -5,9 +5,9 @@
 
 namespace ag {
 
-// The framework emblem, drawn at 1024 x 1024 and resized to size x size.
-Image Emblem(const Face& face, int size);
-// The character sheets, for scenes that show the hero.
-inline void MakeSpritesForScenes(const Face& face, std::vector<Sheet>& out) { MakeSprites(face, out); }
+// The framework emblem, 1024 x 1024 (common/ZEMALogo.png; icons.png shows it small).
+Image Emblem(const Face& face);
+// The character standing, facing left, 128 x 128 (the menu's tree scene shows it).
+Image DrawHero();
 
 }  // namespace ag

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "assets.h"
+#include "scenes.h"
 
 namespace ag {
 namespace {
@@ -489,6 +490,8 @@ Image Shot() {
 }
 
 }  // namespace
+
+Image DrawHero() { return Character(false); }
 
 Image DrawFace(int face) {
   Image img(128, 128);
