@@ -9,6 +9,7 @@
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/particles.h"
+#include "zema/settings.h"
 #include "zema/sound.h"
 #include "zema/tables.h"
 #include "zema/world.h"
@@ -29,6 +30,7 @@ int MyGame::OnCreate() {
   ResetDraw();
   ZEMA_Loader = 1;
   ZEMA_GameMode = kModeMenu;
+  SetDefaults();  // the player's saved settings are read over these
   std::fill_n(kdis, kLockSize, 1);  // nothing already held acts before it is released
   std::fill_n(mdis, kLockSize, 1);
   ZEMA_OptCred = kOverlayNone;

@@ -2,7 +2,10 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <stb_image_write.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "engine/graphics/graphics.h"
 #include "tests/support/game_harness.h"
@@ -15,16 +18,19 @@ namespace {
 
 class RenderTest : public testing::Test {
  protected:
+  virtual int Width() const { return 1280; }
+  virtual int Height() const { return 720; }
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     ASSERT_TRUE(glfwInit());
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    window_ = glfwCreateWindow(1280, 720, "render test", nullptr, nullptr);
+    window_ = glfwCreateWindow(Width(), Height(), "render test", nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
     glfwMakeContextCurrent(window_);
+    ++glfwGraphicsSeq;  // a new context, as the host counts them
     h_ = std::make_unique<GameHarness>(false);
-    h_->host.width = 1280;
-    h_->host.height = 720;
+    h_->host.width = Width();
+    h_->host.height = Height();
     h_->host.Start();
   }
   void TearDown() override {
@@ -42,10 +48,21 @@ class RenderTest : public testing::Test {
   }
   unsigned Pixel(int x, int y) {
     h_->host.RenderGame();
+    return ReadBack(x, y);
+  }
+  // A pixel of the last render: the back buffer before any swap (GL counts
+  // rows from the bottom).
+  unsigned ReadBack(int x, int y) {
     unsigned char rgba[4] = {};
-    // The back buffer before any swap; GL counts rows from the bottom.
-    glReadPixels(x, 720 - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glReadPixels(x, Height() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return (rgba[0] << 16u) | (rgba[1] << 8u) | rgba[2];
+  }
+  // Saves the last render as a PNG beside the test programs, for people to look at.
+  void SaveRender(const char* name) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(Width()) * Height() * 4);
+    glReadPixels(0, 0, Width(), Height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    stbi_flip_vertically_on_write(1);
+    stbi_write_png(name, Width(), Height(), 4, rgba.data(), Width() * 4);
   }
   GLFWwindow* window_ = nullptr;
   std::unique_ptr<GameHarness> h_;
@@ -93,6 +110,36 @@ TEST_F(RenderTest, MissingImagesAreSkipped) {
   EXPECT_EQ(Bufferup, 17);
   h_->host.RenderGame();  // nothing to draw for slot 5, and no crash
   EXPECT_EQ(ZEMA_Data[data::kRecords], 17);
+}
+
+// The loading screen in the game's own 640 x 480 window, with the real data folder.
+class LoadingScreenTest : public RenderTest {
+ protected:
+  int Width() const override { return 640; }
+  int Height() const override { return 480; }
+};
+
+TEST_F(LoadingScreenTest, TheEmblemFallsIntoPlaceAndEndsWhole) {
+  constexpr unsigned kBackdrop = (180u << 16) | (160u << 8) | 120u;
+  // Backdrop pixels inside the emblem's resting place (its middle half).
+  auto gaps = [&] {
+    int n = 0;
+    for (int y = 120; y < 360; y += 4)
+      for (int x = 220; x < 420; x += 4) n += ReadBack(x, y) == kBackdrop;
+    return n;
+  };
+  h_->Update(19);  // stage 20: rows still falling, with gaps between them
+  h_->host.RenderGame();
+  SaveRender("loading-stage20.png");
+  ASSERT_TRUE(ZEMA_Img[slot::kLoadingTiles]) << "the data folder is missing the emblem";
+  int falling = gaps();
+  h_->Update(41);  // the last loading frame
+  h_->host.RenderGame();
+  SaveRender("loading-end.png");
+  int whole = gaps();
+  EXPECT_GT(falling, 600);  // of 3000 samples
+  EXPECT_EQ(whole, 0);
+  EXPECT_EQ(ReadBack(10, 10), kBackdrop);
 }
 
 }  // namespace
