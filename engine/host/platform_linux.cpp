@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>  // readlink, write, fsync, _exit
 
+#include <vector>
+
 extern char** environ;
 
 namespace platform {
@@ -49,16 +51,16 @@ int ReplaceFile(const std::string& utf8Path, const std::string& bytes) {
 }
 
 void OpenUrl(const std::string& url) {
+  // Browsers started earlier are collected without waiting; until then a
+  // finished one is only a zombie entry.
+  static std::vector<pid_t> started;
+  std::erase_if(started, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+
   char program[] = "xdg-open";
   std::string arg = url;
   char* argv[] = {program, arg.data(), nullptr};
   pid_t pid = 0;
-  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) {
-    // Reap it without waiting: xdg-open returns quickly; a zombie until the
-    // next call is harmless, but collect any finished ones.
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-  }
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) started.push_back(pid);
 }
 
 void SleepMillis(int milliseconds) {
