@@ -10,6 +10,7 @@
 
 namespace ag {
 
-bool WriteContactSheet(const std::string& path, const Face& face, const std::vector<Sheet>& sheets);
+// game is the game number's text, which names the game's folder.
+bool WriteContactSheet(const std::string& path, const std::string& game, const std::vector<Sheet>& sheets);
 
 }  // namespace ag

@@ -102,11 +102,11 @@ Image Shoulders(int lit) {
   Image cell(kCell, kCell);
   DrawInked(cell, SmoothAdd(Ellipse({20, 40}, 13, 15), SmoothAdd(Ellipse({44, 40}, 13, 15),
                                                                  RoundRect({32, 36}, 20, 10, 8), 6), 6),
-            Hex(0x5a4e6e), 2.5f, pal::kInk);
+            Hex(0x6b5f80), 2.5f, pal::kInk);
   for (int i = 0; i < 2; ++i) {
     bool on = i == lit;
     V2 c{i == 0 ? 18.0f : 46.0f, 18};
-    DrawInked(cell, RoundRect(c, 13, 7, 6, i == 0 ? -12.0f : 12.0f), on ? pal::kWhite : Hex(0x8a7fa0),
+    DrawInked(cell, RoundRect(c, 13, 7, 6, i == 0 ? -12.0f : 12.0f), on ? pal::kWhite : Hex(0x43385a),
               kOutline, pal::kInk);
   }
   return cell;

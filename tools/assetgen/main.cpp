@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   if (!sheetPath.empty()) {
     std::vector<ag::Sheet> sheets = std::move(spriteSheets);
     for (auto& s : otherSheets) sheets.push_back(std::move(s));
-    if (!ag::WriteContactSheet(sheetPath, face, sheets)) {
+    if (!ag::WriteContactSheet(sheetPath, g, sheets)) {
       std::fprintf(stderr, "assetgen: cannot write %s\n", sheetPath.c_str());
       ok = false;
     }

@@ -14,8 +14,8 @@ namespace {
 constexpr int kF = 1024;  // menu frame size
 
 // ---------------------------------------------------------------- frame 0: backdrop
-float HillFar(float x) { return 300 - 34 * std::sin(x / 150.0f + 0.8f) - 18 * std::sin(x / 61.0f + 2.0f); }
-float HillNear(float x) { return 352 - 26 * std::sin(x / 210.0f + 2.4f) - 12 * std::sin(x / 83.0f); }
+float HillFar(float x) { return 250 - 34 * std::sin(x / 150.0f + 0.8f) - 18 * std::sin(x / 61.0f + 2.0f); }
+float HillNear(float x) { return 296 - 26 * std::sin(x / 210.0f + 2.4f) - 12 * std::sin(x / 83.0f); }
 float BrookY(float x) { return 792 + 34 * std::sin(x / 170.0f + 0.6f) + 14 * std::sin(x / 67.0f + 1.3f); }
 
 void Flower(Image& img, V2 c, float r, Col petal, float opacity) {
@@ -48,11 +48,11 @@ Image Backdrop() {
       float fx = x + 0.5f, fy = y + 0.5f;
       Col c;
       if (fy < HillFar(fx)) {
-        c = MixCol(skyTop, skyLow, Clamp01(fy / 320.0f));
+        c = MixCol(skyTop, skyLow, Clamp01(fy / 270.0f));
       } else if (fy < HillNear(fx)) {
         c = MixCol(far, Shade(far, -0.08f), Clamp01((fy - HillFar(fx)) / 60.0f));
       } else {
-        float t = Clamp01((fy - 340) / 600.0f);
+        float t = Clamp01((fy - 290) / 650.0f);
         c = MixCol(grassHi, grassLo, t);
         // Broad mowed stripes and gentle mottling keep the lawn calm but alive.
         float stripe = std::sin((fx + fy * 0.6f) / 52.0f) > 0 ? 0.025f : -0.025f;
@@ -69,11 +69,11 @@ Image Backdrop() {
     for (int y = int(HillNear(fx)) - 1; y <= int(HillNear(fx)) + 2; ++y) img.Blend(x, y, Hex(0x5fa852), 0.6f);
   }
   // Sun and clouds.
-  Draw(img, Circle({850, 206}, 92), RadialGrad({850, 206}, 92, Hex(0xfff6b0, 0.6f), Hex(0xfff6b0, 0.0f)));
-  DrawInked(img, Circle({850, 206}, 46), RadialGrad({838, 192}, 56, Hex(0xfff8c8), Hex(0xffd23f)), 5, Hex(0xf0a030));
-  Cloud(img, {170, 200}, 1.0f);
-  Cloud(img, {470, 110}, 0.8f);
-  Cloud(img, {660, 236}, 0.65f);
+  Draw(img, Circle({850, 176}, 92), RadialGrad({850, 176}, 92, Hex(0xfff6b0, 0.6f), Hex(0xfff6b0, 0.0f)));
+  DrawInked(img, Circle({850, 176}, 46), RadialGrad({838, 162}, 56, Hex(0xfff8c8), Hex(0xffd23f)), 5, Hex(0xf0a030));
+  Cloud(img, {170, 190}, 1.0f);
+  Cloud(img, {470, 100}, 0.8f);
+  Cloud(img, {640, 200}, 0.6f);
   // Little trees along the far and near ridges.
   Rng rng(71);
   for (int i = 0; i < 16; ++i) {
@@ -87,7 +87,7 @@ Image Backdrop() {
   // Grass tufts and flowers, sparse in the middle where the cards lie.
   Col petals[4] = {Hex(0xffffff), Hex(0xfff1a8), Hex(0xffb8d2), Hex(0xd8c6ff)};
   for (int i = 0; i < 1400; ++i) {
-    V2 c{rng.R(0, kF), rng.R(370, kF)};
+    V2 c{rng.R(0, kF), rng.R(320, kF)};
     float dx = (c.x - 512) / 260, dy = (c.y - 512) / 200;
     bool middle = dx * dx + dy * dy < 1.0f;
     float keep = middle ? 0.1f : 0.8f;
