@@ -27,6 +27,32 @@ int ClipIo(const BBDataBuffer& buffer, int offset, int count) {
 
 }  // namespace
 
+// One call's use of the descriptor. Counting in before reading the
+// descriptor and out after the call pairs with Close, which clears the
+// descriptor before looking at the count (all sequentially consistent):
+// either Close sees the user and leaves the close to it, or the user sees
+// the cleared descriptor and makes no call.
+class DescriptorUse {
+ public:
+  explicit DescriptorUse(BBSocket& socket) : socket_(socket) {
+    socket_.users_.fetch_add(1);
+    fd_ = socket_.descriptor_.load();
+  }
+  ~DescriptorUse() {
+    if (socket_.users_.fetch_sub(1) != 1) return;
+    const int pending = socket_.pendingClose_.exchange(-1);
+    if (pending >= 0) ::close(pending);
+  }
+  DescriptorUse(const DescriptorUse&) = delete;
+  DescriptorUse& operator=(const DescriptorUse&) = delete;
+
+  int fd() const { return fd_; }
+
+ private:
+  BBSocket& socket_;
+  int fd_;  // the descriptor as it was when the use began; -1 when closed
+};
+
 void InitSockets() {
   static std::once_flag started;
   std::call_once(started, [] { platform::StartSockets(); });
@@ -138,30 +164,39 @@ bool BBSocket::Open(int protocol) {
 }
 
 int BBSocket::Close() {
-  const int fd = descriptor_.exchange(-1, std::memory_order_acq_rel);
+  const int fd = descriptor_.exchange(-1);
   if (fd < 0) return fd;
-  // A worker may be blocked in recv on this descriptor; closing alone would
-  // leave it blocked, shutting down wakes it with 0 or -1.
+  // A worker may be blocked in recv on this descriptor; shutting down wakes
+  // it with 0 or -1.
   ::shutdown(fd, SHUT_RDWR);
-  return ::close(fd);
+  pendingClose_.store(fd);
+  if (users_.load() != 0) return 0;  // the last user closes it
+  const int pending = pendingClose_.exchange(-1);
+  return pending >= 0 ? ::close(pending) : 0;
 }
 
 bool BBSocket::Bind(const String& host, int port) {
   sockaddr_in address;
   FillSocketAddress(host, port, &address);
-  return ::bind(Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  DescriptorUse use(*this);
+  return ::bind(use.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 bool BBSocket::Connect(const String& host, int port) {
   sockaddr_in address;
   FillSocketAddress(host, port, &address);
-  return ::connect(Descriptor(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  DescriptorUse use(*this);
+  return ::connect(use.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
-bool BBSocket::Listen(int backlog) { return ::listen(Descriptor(), backlog) == 0; }
+bool BBSocket::Listen(int backlog) {
+  DescriptorUse use(*this);
+  return ::listen(use.fd(), backlog) == 0;
+}
 
 bool BBSocket::Accept() {
-  accepted_ = ::accept4(Descriptor(), nullptr, nullptr, SOCK_CLOEXEC);
+  DescriptorUse use(*this);
+  accepted_ = ::accept4(use.fd(), nullptr, nullptr, SOCK_CLOEXEC);
   return accepted_ >= 0;
 }
 
@@ -175,19 +210,22 @@ std::shared_ptr<BBSocket> BBSocket::Accepted() {
 int BBSocket::Send(BBDataBuffer& buffer, int offset, int count) {
   count = ClipIo(buffer, offset, count);
   if (count < 0) return -1;
-  return static_cast<int>(::send(Descriptor(), buffer.ReadPointer(offset), count, MSG_NOSIGNAL));
+  DescriptorUse use(*this);
+  return static_cast<int>(::send(use.fd(), buffer.ReadPointer(offset), count, MSG_NOSIGNAL));
 }
 
 int BBSocket::Receive(BBDataBuffer& buffer, int offset, int count) {
   count = ClipIo(buffer, offset, count);
   if (count < 0) return -1;
-  return static_cast<int>(::recv(Descriptor(), buffer.WritePointer(offset), count, 0));
+  DescriptorUse use(*this);
+  return static_cast<int>(::recv(use.fd(), buffer.WritePointer(offset), count, 0));
 }
 
 int BBSocket::SendTo(BBDataBuffer& buffer, int offset, int count, BBSocketAddress& address) {
   count = ClipIo(buffer, offset, count);
   if (count < 0) return -1;
-  return static_cast<int>(::sendto(Descriptor(), buffer.ReadPointer(offset), count, MSG_NOSIGNAL,
+  DescriptorUse use(*this);
+  return static_cast<int>(::sendto(use.fd(), buffer.ReadPointer(offset), count, MSG_NOSIGNAL,
                                    reinterpret_cast<const sockaddr*>(address.Raw()), sizeof(sockaddr_in)));
 }
 
@@ -196,8 +234,9 @@ int BBSocket::ReceiveFrom(BBDataBuffer& buffer, int offset, int count, BBSocketA
   if (count < 0) return -1;
   sockaddr_in from{};
   socklen_t fromLength = sizeof from;
+  DescriptorUse use(*this);
   const int n = static_cast<int>(
-      ::recvfrom(Descriptor(), buffer.WritePointer(offset), count, 0, reinterpret_cast<sockaddr*>(&from), &fromLength));
+      ::recvfrom(use.fd(), buffer.WritePointer(offset), count, 0, reinterpret_cast<sockaddr*>(&from), &fromLength));
   if (n >= 0) address.Set(from);
   return n;
 }
@@ -206,8 +245,8 @@ void BBSocket::GetLocalAddress(BBSocketAddress& address) {
   sockaddr_in raw{};
   raw.sin_family = AF_INET;
   socklen_t length = sizeof raw;
-  const int fd = Descriptor();
-  if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&raw), &length) != 0) {
+  DescriptorUse use(*this);
+  if (use.fd() < 0 || ::getsockname(use.fd(), reinterpret_cast<sockaddr*>(&raw), &length) != 0) {
     raw = sockaddr_in{};
     raw.sin_family = AF_INET;
   }
@@ -218,8 +257,8 @@ void BBSocket::GetRemoteAddress(BBSocketAddress& address) {
   sockaddr_in raw{};
   raw.sin_family = AF_INET;
   socklen_t length = sizeof raw;
-  const int fd = Descriptor();
-  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&raw), &length) != 0) {
+  DescriptorUse use(*this);
+  if (use.fd() < 0 || ::getpeername(use.fd(), reinterpret_cast<sockaddr*>(&raw), &length) != 0) {
     raw = sockaddr_in{};
     raw.sin_family = AF_INET;
   }

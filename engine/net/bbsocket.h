@@ -2,8 +2,10 @@
 // move bytes out of and into data buffers; BBSocketAddress holds an address
 // and port. The async operations call the blocking ones on worker threads
 // (connect and receive on one, send on another); Close may come from the
-// main thread meanwhile, so the descriptor is atomic. Everything else is
-// called from one thread at a time.
+// main thread meanwhile. So every call counts itself as a user of the
+// descriptor, and Close shuts the connection down at once (waking blocked
+// workers) but leaves the release of the descriptor to the last user: a
+// worker never calls into a descriptor number that has been reused.
 #pragma once
 
 #include <array>
@@ -65,8 +67,9 @@ class BBSocket {
   // the system refuses. Stream and server sockets have Nagle's algorithm off.
   bool Open(int protocol);
   // Shuts the connection down (waking any worker blocked on it) and closes
-  // the descriptor. Returns the close result, or the negative descriptor when
-  // none was open.
+  // the descriptor, once no call is using it. Returns the close result (0
+  // when the close is left to a call still running), or the negative
+  // descriptor when none was open.
   int Close();
   bool Bind(const String& host, int port);
   bool Connect(const String& host, int port);
@@ -92,7 +95,11 @@ class BBSocket {
   int Protocol() const { return protocol_; }
 
  private:
-  std::atomic<int> descriptor_{-1};  // -1 when closed; written by construction, Open and Close
-  int protocol_ = 0;                 // kStream, kServer or kDatagram once opened
+  friend class DescriptorUse;
+
+  std::atomic<int> descriptor_{-1};    // -1 when closed; written by construction, Open and Close
+  std::atomic<int> users_{0};          // calls using the descriptor right now (any thread)
+  std::atomic<int> pendingClose_{-1};  // a closed descriptor still in use; its last user releases it
+  int protocol_ = 0;                   // kStream, kServer or kDatagram once opened
   int accepted_ = -1;                // descriptor from the last Accept, negative when it failed
 };

@@ -364,6 +364,7 @@ TEST(AsyncSocketDeathTest, RuntimeErrors) {
   EXPECT_RUNTIME_ERROR(Socket::Create(u"Stream"), "Illegal socket protocol");
   EXPECT_RUNTIME_ERROR(
       {
+        Socket::Create(u"stream")->Close();  // warms the sanitizers' type caches, which need descriptors
         rlimit none{};
         getrlimit(RLIMIT_NOFILE, &none);
         none.rlim_cur = 0;  // no new descriptor of any kind
