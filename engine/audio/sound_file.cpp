@@ -94,6 +94,81 @@ std::optional<AudioData> LoadAndClose(std::FILE* file, std::u16string_view path)
   return data;
 }
 
+// ---------------------------------------------------------------------------
+// A look at the Ogg comment header before stb_vorbis reads it.
+//
+// stb_vorbis (1.22) believes the lengths in the comment header: the vendor
+// text, the comment count and each comment's length. When one is larger
+// than the packet it allocates by it, and when that fails it frees list
+// entries it never set, so a damaged header crashes the decoder. The
+// header is checked first, read the way the decoder reads it: page 1 holds
+// only the identification packet, the comment packet starts on page 2 and
+// goes on over pages marked as continued.
+
+constexpr uint8_t kOggContinued = 0x01;  // page flag: the page goes on with the previous packet
+
+struct OggPage {
+  uint8_t flags = 0;             // header flags
+  std::vector<uint8_t> lacing;   // segment sizes
+};
+
+bool ReadOggPage(std::FILE* file, OggPage* page) {
+  uint8_t header[27];
+  if (!ReadBytes(file, header, sizeof header)) return false;
+  if (std::memcmp(header, "OggS", 4) != 0 || header[4] != 0) return false;
+  page->flags = header[5];
+  page->lacing.resize(header[26]);
+  return ReadBytes(file, page->lacing.data(), page->lacing.size());
+}
+
+// The comment packet as the decoder sees it (never more than the file holds).
+bool ReadCommentPacket(std::FILE* file, std::vector<uint8_t>* packet) {
+  OggPage page;
+  if (!ReadOggPage(file, &page) || page.lacing.size() != 1) return false;  // the identification page
+  if (!Skip(file, page.lacing[0])) return false;
+  for (bool first = true;; first = false) {
+    // A page that does not go on with the packet ends it for the decoder.
+    if (!ReadOggPage(file, &page)) return !first;
+    if (!first && !(page.flags & kOggContinued)) return true;
+    // The decoder would take stale segment sizes from a page without any.
+    if (page.lacing.empty()) return false;
+    for (uint8_t length : page.lacing) {
+      const size_t at = packet->size();
+      packet->resize(at + length);
+      const size_t got = std::fread(packet->data() + at, 1, length, file);
+      packet->resize(at + got);
+      if (got < length || length < 255) return true;
+    }
+  }
+}
+
+bool CommentHeaderFits(std::FILE* file) {
+  std::vector<uint8_t> packet;
+  if (!ReadCommentPacket(file, &packet)) return false;
+  size_t at = 7;  // packet type 3 and "vorbis"
+  if (packet.size() < at || packet[0] != 3 || std::memcmp(&packet[1], "vorbis", 6) != 0) return false;
+  auto take = [&](size_t count) {
+    if (packet.size() - at < count) return false;
+    at += count;
+    return true;
+  };
+  auto length = [&](uint32_t* value) {
+    if (!take(4)) return false;
+    const uint8_t* b = &packet[at - 4];
+    *value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+             static_cast<uint32_t>(b[3]) << 24;
+    return true;
+  };
+  uint32_t vendor, comments;
+  if (!length(&vendor) || !take(vendor)) return false;
+  if (!length(&comments) || comments > (packet.size() - at) / 4) return false;
+  for (uint32_t i = 0; i < comments; ++i) {
+    uint32_t size;
+    if (!length(&size) || !take(size)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Every failed header read below ends the load: the reads are sequential, so
@@ -143,6 +218,10 @@ std::optional<AudioData> LoadWAV(std::FILE* file) {
 }
 
 std::optional<AudioData> LoadOGG(std::FILE* file) {
+  const off_t start = ftello(file);
+  if (start < 0) return std::nullopt;
+  const bool headerFits = CommentHeaderFits(file);
+  if (fseeko(file, start, SEEK_SET) != 0 || !headerFits) return std::nullopt;
   int error = 0;
   stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, nullptr);  // 0: we close the file
   if (!decoder) return std::nullopt;

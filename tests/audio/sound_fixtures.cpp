@@ -82,7 +82,8 @@ std::vector<uint8_t> Ramp(size_t count) {
   return bytes;
 }
 
-bool WriteOggTone(const std::string& path, int channels, int sampleRate, int frames, float quality) {
+bool WriteOggTone(const std::string& path, int channels, int sampleRate, int frames, float quality,
+                  const std::string& title) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   vorbis_info info;
@@ -90,6 +91,7 @@ bool WriteOggTone(const std::string& path, int channels, int sampleRate, int fra
   bool ok = vorbis_encode_init_vbr(&info, channels, sampleRate, quality) == 0;
   vorbis_comment comment;
   vorbis_comment_init(&comment);
+  if (!title.empty()) vorbis_comment_add_tag(&comment, "TITLE", title.c_str());
   vorbis_dsp_state dsp;
   vorbis_block block;
   ogg_stream_state stream;

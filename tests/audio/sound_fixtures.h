@@ -42,8 +42,10 @@ std::vector<uint8_t> Sine16(int channels, int frames, double hz, double amplitud
 std::vector<uint8_t> Ramp(size_t count);
 
 // Encodes frames of a sine tone (amplitude 0.5, 440 Hz) as an Ogg Vorbis
-// file at the given quality (-0.1 .. 1.0). False if encoding failed.
-bool WriteOggTone(const std::string& path, int channels, int sampleRate, int frames, float quality);
+// file at the given quality (-0.1 .. 1.0), with the title as a comment when
+// it is not empty. False if encoding failed.
+bool WriteOggTone(const std::string& path, int channels, int sampleRate, int frames, float quality,
+                  const std::string& title = {});
 
 // A folder under the test temporary directory, removed with its files.
 class TempFolder {
