@@ -8,8 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>  // close
 
-#include <cstring>  // memcpy, memset
-#include <mutex>    // once_flag for the library start-up
+#include <algorithm>  // min for the clipped ranges
+#include <cstring>    // memcpy, memset
+#include <mutex>      // once_flag for the library start-up
 
 #include "engine/host/platform.h"
 #include "engine/net/databuffer.h"

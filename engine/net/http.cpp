@@ -2,6 +2,7 @@
 #include "engine/net/http.h"
 
 #include <algorithm>  // min
+#include <cstdint>    // INT32_MAX
 
 namespace {
 
