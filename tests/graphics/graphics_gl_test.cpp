@@ -33,13 +33,14 @@ class WindowEnvironment : public testing::Environment {
     gDevice = new gxtkGraphics();
     SetGraphicsDevice(gDevice);
   }
+  // The window and GLFW are left to the end of the process: terminating GLFW
+  // unloads the GL driver, and LeakSanitizer then cannot name (and so cannot
+  // suppress) the driver's per-process allocations.
   void TearDown() override {
     if (!gHost) return;
     SetGraphicsDevice(nullptr);
     delete gDevice;
-    if (gHost->Window()) glfwDestroyWindow(gHost->Window());
     delete gHost;
-    glfwTerminate();
   }
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new WindowEnvironment);
