@@ -17,28 +17,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kMargin = 128;
 
-// Colour index -> (red, green, blue).
-struct Rgb {
-  float r, g, b;
-};
-constexpr Rgb kColours[] = {
-    {76.5f, 76.5f, 76.5f},   // any other index: grey
-    {255, 25.5f, 25.5f},     // 1 red
-    {255, 127.5f, 25.5f},    // 2 orange
-    {255, 255, 25.5f},       // 3 yellow
-    {25.5f, 255, 25.5f},     // 4 green
-    {25.5f, 255, 255},       // 5 cyan
-    {25.5f, 25.5f, 255},     // 6 blue
-    {127.5f, 25.5f, 255},    // 7 violet
-    {255, 25.5f, 127.5f},    // 8 pink
-    {255, 255, 255},         // 9 white
-};
-
-const Rgb& ColourOf(float index) {
-  int i = static_cast<int>(index);
-  return kColours[i >= 1 && i <= 9 ? i : 0];
-}
-
 // How a kind looks and how fast it fades.
 struct Look {
   int slot;     // image slot (0: the number as text)
@@ -125,8 +103,8 @@ int DoParticles() {
     Look look = LookOf(kind);
     float life = p[particle::kLife];
     float scale = look.scale < 0 ? 5 - 4 * life : look.scale;
-    const Rgb& colour = ColourOf(p[particle::kColour]);
-    SetCol(colour.r, colour.g, colour.b, std::clamp(life, 0.0f, 1.0f));
+    Ink(static_cast<int>(p[particle::kColour]), 1);  // the colour index is the ink palette's
+    Alpha(life);
     SetSize(scale, scale);
     SetRot(p[particle::kRotation]);
     float x = p[particle::kX] - scrx, y = p[particle::kY] - scry;

@@ -84,13 +84,7 @@ bool BBGlfwGame::PollJoystick(int port, float* joyx, float* joyy, float* joyz, b
   const float* axes = glfwGetJoystickAxes(joystickPorts_[port], &axisCount);
   const unsigned char* pressed = glfwGetJoystickButtons(joystickPorts_[port], &buttonCount);
   if (!axes || !pressed) return false;
-  keymap::JoystickReading r = keymap::MapJoystick(axes, axisCount, pressed, buttonCount);
-  for (int i = 0; i < 2; ++i) {
-    joyx[i] = r.joyx[i];
-    joyy[i] = r.joyy[i];
-    joyz[i] = r.joyz[i];
-  }
-  for (int b = 0; b < 32; ++b) buttons[b] = r.buttons[b];
+  keymap::MapJoystick(axes, axisCount, pressed, buttonCount).CopyTo(joyx, joyy, joyz, buttons);
   return true;
 }
 
@@ -128,31 +122,25 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
   glfwWindowHint(GLFW_SAMPLES, 0);
   glfwWindowHint(GLFW_REFRESH_RATE, 60);
 
-  if (!fullscreen) {
-    window_ = glfwCreateWindow(width, height, kWindowTitle, nullptr, nullptr);
-    if (!window_) {
-      bbPrint("glfwCreateWindow FAILED!");
-      std::abort();
-    }
-    ++glfwGraphicsSeq;
-    width_ = width;
-    height_ = height;
-    glfwSetWindowPos(window_, (desktopMode_[0] - width) / 2, (desktopMode_[1] - height) / 2);
-    glfwShowWindow(window_);
-  } else {
+  GLFWmonitor* monitor = nullptr;
+  if (fullscreen) {
     int count = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
     int index = (flags & kSecondMonitor) ? 1 : 0;
-    if (index >= count) index = count - 1;
-    GLFWmonitor* monitor = (monitors && index >= 0) ? monitors[index] : nullptr;
-    window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
-    if (!window_) {
-      bbPrint("glfwCreateWindow FAILED!");
-      std::abort();
-    }
-    ++glfwGraphicsSeq;
-    width_ = width;
-    height_ = height;
+    if (index >= count) index = count - 1;  // one monitor: the primary one
+    monitor = (monitors && index >= 0) ? monitors[index] : nullptr;
+  }
+  window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
+  if (!window_) {
+    bbPrint("glfwCreateWindow FAILED!");
+    std::abort();
+  }
+  ++glfwGraphicsSeq;
+  width_ = width;
+  height_ = height;
+  if (!fullscreen) {
+    glfwSetWindowPos(window_, (desktopMode_[0] - width) / 2, (desktopMode_[1] - height) / 2);
+    glfwShowWindow(window_);
   }
 
   glfwMakeContextCurrent(window_);

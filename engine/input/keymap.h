@@ -17,6 +17,15 @@ int KeyToChar(int code);
 struct JoystickReading {
   float joyx[2], joyy[2], joyz[2];
   bool buttons[32];
+  // Into a joystick state's arrays (2, 2, 2 and 32 entries).
+  void CopyTo(float* x, float* y, float* z, bool* pressed) const {
+    for (int i = 0; i < 2; ++i) {
+      x[i] = joyx[i];
+      y[i] = joyy[i];
+      z[i] = joyz[i];
+    }
+    for (int b = 0; b < 32; ++b) pressed[b] = buttons[b];
+  }
 };
 JoystickReading MapJoystick(const float* axes, int axisCount, const unsigned char* buttons, int buttonCount);
 

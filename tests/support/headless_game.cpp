@@ -42,14 +42,9 @@ bool HeadlessGame::PollJoystick(int port, float* joyx, float* joyy, float* joyz,
   ++joystickPolls;
   if (port < 0 || port >= CountJoysticks(false)) return false;
   const FakeJoystick& j = joysticks[port];
-  keymap::JoystickReading r = keymap::MapJoystick(j.axes.data(), static_cast<int>(j.axes.size()), j.buttons.data(),
-                                                  static_cast<int>(j.buttons.size()));
-  for (int i = 0; i < 2; ++i) {
-    joyx[i] = r.joyx[i];
-    joyy[i] = r.joyy[i];
-    joyz[i] = r.joyz[i];
-  }
-  for (int b = 0; b < 32; ++b) buttons[b] = r.buttons[b];
+  keymap::MapJoystick(j.axes.data(), static_cast<int>(j.axes.size()), j.buttons.data(),
+                      static_cast<int>(j.buttons.size()))
+      .CopyTo(joyx, joyy, joyz, buttons);
   return true;
 }
 

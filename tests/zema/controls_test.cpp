@@ -12,6 +12,11 @@ namespace {
 
 class ControlsTest : public testing::Test {
  protected:
+  void SetUp() override {
+    // Sticks as the pad reports them (the defaults invert both y axes).
+    ZEMA_Set[set::kInvertLeftY] = 0;
+    ZEMA_Set[set::kInvertRightY] = 0;
+  }
   float Player(int field) const { return ZEMA_Control[ctl::kStride + field]; }
   float Keys(int field) const { return ZEMA_Control[field]; }
   void Step() {
