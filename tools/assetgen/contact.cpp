@@ -58,14 +58,29 @@ struct Writer {
   }
   void Text(Image& dst, float x, float y, const std::string& text, int ax, int ay, float size,
             Col tint = {1, 1, 1, 1}, float alpha = 1) {
+    // '\x01' stands for the control-icon escape; the keyboard glyphs are shown.
     std::string s = " " + text;
     float w = 0;
-    for (size_t i = 0; i + 1 < s.size(); ++i) w = std::trunc(w + kFontKern[(unsigned char)s[i] - 32] * size);
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+      if (s[i] == '\x01') {
+        w = std::trunc(w + 30 * size);
+        ++i;
+        continue;
+      }
+      w = std::trunc(w + kFontKern[(unsigned char)s[i] - 32] * size);
+    }
     float px = x - ax * w * 0.5f, py = y - (ay - 1) * 22 * size;
-    for (unsigned char c : s) {
-      int f = c - 32;
+    for (size_t i = 0; i < s.size(); ++i) {
+      int f = (unsigned char)s[i] - 32, adv = f >= 0 ? kFontKern[f] : 0;
+      if (s[i] == '\x01' && i + 1 < s.size()) {
+        static const std::map<char, int> icon = {{'J', 96}, {'K', 97}, {'L', 98}, {'I', 99}, {'U', 100}, {'O', 101}, {'Q', 102},
+                                                 {'E', 103}, {'F', 104}, {'W', 105}, {'S', 106}, {'A', 107}, {'D', 108}};
+        auto it = icon.find(s[++i]);
+        f = it == icon.end() ? (unsigned char)s[i] - 32 : it->second + 16;
+        adv = 56;
+      }
       if (f >= 1 && f <= 127) Blit(dst, glyphs[size_t(f)], px, py, size, size, 0, tint, alpha);
-      px += kFontKern[f] * size;
+      px += adv * size;
     }
   }
 };
@@ -185,6 +200,17 @@ bool WriteContactSheet(const std::string& path, const std::string& game, const s
     Blit(strip, front, 35.0f + 70 * f, 35, 70.0f / 128, 70.0f / 128);
     Blit(strip, face, 35.0f + 70 * f, 35, 0.75f * 70 / 128, 0.75f * 70 / 128);
   }
+  // Text set with the advance table, as menus and option rows show it.
+  Image type(1190, 150);
+  type.Fill(Hex(0x2f5a4a));
+  Draw(type, RoundRect({300, 112}, 290, 30, 4), WithA(Rgb(25.5f * 4, 255 * 0.6f, 25.5f * 0.6f), 0.5f));
+  wr.Text(type, 10, 22, "Start Game  Options  Credits  Quit  (Normal)", 0, 1, 1.0f);
+  wr.Text(type, 10, 64, "The quick brown fox jumps over the lazy dog! 0123456789 [i:j;l] {x} \"ok\" #%&*+-=/?@", 0, 1, 0.5f);
+  wr.Text(type, 14, 112, "Fullscreen [F11]", 0, 1, 0.5f);
+  wr.Text(type, 380, 112, "# . . . . .", 1, 1, 0.5f);
+  wr.Text(type, 620, 100, "Press \x01J to turn a card, \x01W\x01" "A\x01S\x01" "D to walk", 0, 1, 0.4f);
+  wr.Text(type, 620, 130, "Game Over  Combo 3  Best Combo 7", 0, 1, 0.5f, Rgb(100, 255, 100));
+
   // Sheets in a flow layout.
   struct Item {
     std::string label;
@@ -210,7 +236,7 @@ bool WriteContactSheet(const std::string& path, const std::string& game, const s
     const Item* it;
   };
   std::vector<Placed> placed;
-  int x = 10, y = 0, rowH = 0, top = 20 + 450 + 20 + 140 + 30;
+  int x = 10, y = 0, rowH = 0, top = 20 + 450 + 20 + 140 + 30 + 170;
   for (const auto& it : items) {
     int labelW = int(it.label.size() * 22 * 0.28f) + 8;
     int w = std::max(it.img.w, labelW);
@@ -232,6 +258,8 @@ bool WriteContactSheet(const std::string& path, const std::string& game, const s
   wr.Text(sheet, 8, sy, "The 17 creatures on cards, in colour and in grey", 0, 1, 0.3f);
   Paste(sheet, strip, 5, sy + 10);
   Paste(sheet, Grey(strip), 5, sy + 80);
+  wr.Text(sheet, 8, sy + 170, "Text set with the fixed advance table (scales 1, 0.5 and 0.4)", 0, 1, 0.3f);
+  Paste(sheet, type, 5, sy + 180);
   for (const auto& p : placed) {
     wr.Text(sheet, float(p.x), float(p.y - 12), p.it->label, 0, 1, 0.28f);
     Paste(sheet, p.it->img, p.x, p.y);

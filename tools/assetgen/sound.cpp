@@ -62,8 +62,9 @@ std::vector<float> Mismatch() {
     float vib = 0.25f * std::sin(2 * kPi * 6 * t) * Smooth(0.2f, 0.35f, t);
     ph += NoteHz(note + vib) / kRate;
     float e = (t < 0.2f ? Env(t, 0.01f, 0.6f) : Env(t - 0.2f, 0.015f, 0.22f)) * (t > 0.17f && t < 0.2f ? 0.3f : 1.0f);
-    float v = 0.6f * Square(ph, 0.35f) + 0.4f * Tri(ph);
-    s[i] = lp.Run(v, 1800) * e;
+    // A soft reedy tone from a few odd harmonics (no aliasing).
+    float v = Sine(ph) + 0.45f * Sine(3 * ph) + 0.22f * Sine(5 * ph) + 0.1f * Sine(7 * ph) + 0.15f * Sine(2 * ph);
+    s[i] = lp.Run(v, 2400) * e;
   }
   Finish(s, 0.7f);
   return s;
