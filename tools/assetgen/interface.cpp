@@ -33,7 +33,7 @@ Shape Cog(V2 c, float rIn, float rOut, int teeth, float hole) {
     float r = (i % 4 == 0 || i % 4 == 1) ? rOut : rIn;
     pts.push_back({c.x + r * std::sin(a), c.y - r * std::cos(a)});
   }
-  Shape g = Offset(Polygon(pts), 0);
+  Shape g = Polygon(pts);
   return hole > 0 ? Cut(g, Circle(c, hole)) : g;
 }
 
@@ -145,9 +145,9 @@ Image OptionIcons() {
     Draw(img, Circle({34, 38}, 12), Hex(0xd8d0e8));
     DrawInked(img, Polygon({{34, 4}, {42, 14}, {26, 14}}), w, 2.5f, ink);
     DrawInked(img, Polygon({{34, 66}, {42, 58}, {26, 58}}), w, 2.5f, ink);
-    float lx = k == 0 ? 29 : 29;
-    if (k == 0) Draw(img, Add(RoundRect({lx, 38}, 2.2f, 8, 1), RoundRect({lx + 4, 44.5f}, 6, 2, 1)), ink);
-    else {
+    if (k == 0) {  // an L
+      Draw(img, Add(RoundRect({29, 38}, 2.2f, 8, 1), RoundRect({33, 44.5f}, 6, 2, 1)), ink);
+    } else {  // an R
       Draw(img, Add(RoundRect({30, 38}, 2.2f, 8, 1), Ring({34, 34.5f}, 3.5f, 3.2f)), ink);
       Draw(img, Capsule({33, 38}, {38, 45}, 1.4f, 1.4f), ink);
     }

@@ -107,7 +107,7 @@ Shape Cut(const Shape& a, const Shape& b);             // a minus b
 Shape Inter(const Shape& a, const Shape& b);           // intersection
 Shape Offset(const Shape& a, float d);                 // grow (d > 0) or shrink
 
-// Draws a shape with a paint, anti-aliased; cov scales the coverage.
+// Draws a shape with a paint, anti-aliased; opacity scales the coverage.
 void Draw(Image& img, const Shape& s, const Paint& p, float opacity = 1.0f);
 void Draw(Image& img, const Shape& s, Col c, float opacity = 1.0f);
 // Draws the shape grown by w in colour c (an outline drawn under the fill).

@@ -159,9 +159,7 @@ void Goldfish(Image& img) {
   Draw(img, Inter(body, Ellipse({50, 82}, 32, 12)), Hex(0xffd9a0));
   Shine(img, {50, 44}, 12, 5, -15);
   Eye(img, {32, 54}, 12, {-0.4f, 0});
-  Draw(img, Ellipse({12, 70}, 6, 5), Hex(0xff5a6a));
-  DrawOutline(img, Ellipse({12, 70}, 6, 5), 2.0f, pal::kInk);
-  Draw(img, Ellipse({12, 70}, 6, 5), Hex(0xff7a8a));
+  DrawInked(img, Ellipse({12, 70}, 6, 5), Hex(0xff7a8a), 2.0f, pal::kInk);
   Cheek(img, {30, 74}, 6);
 }
 
@@ -374,9 +372,7 @@ void Bunny(Image& img) {
   Eye(img, {50, 74}, 9, {0, 0.2f});
   Eye(img, {78, 74}, 9, {0, 0.2f});
   DrawInked(img, Heart({64, 88}, 9), Hex(0xff7a9a), 1.8f, pal::kInk);
-  Draw(img, RoundRect({64, 99}, 5, 4, 1.5f), pal::kWhite);
-  DrawOutline(img, RoundRect({64, 99}, 5, 4, 1.5f), 1.5f, pal::kInk);
-  Draw(img, RoundRect({64, 99}, 5, 4, 1.5f), pal::kWhite);
+  DrawInked(img, RoundRect({64, 99}, 5, 4, 1.5f), pal::kWhite, 1.5f, pal::kInk);
   Cheek(img, {38, 90}, 7);
   Cheek(img, {90, 90}, 7);
 }
@@ -452,7 +448,6 @@ Image CardBack() {
       V2 c{64.0f + i * 16 + (j % 2 ? 8 : 0), 64.0f + j * 14};
       Draw(img, Inter(Ellipse(c, 4.5f, 2.2f, 45), inner), Hex(0x58b6e6));
     }
-  Draw(img, Ring({64, 64}, 0, 0), pal::kInk);
   DrawOutline(img, Cut(RoundRect({64, 64}, 47, 51, 8), RoundRect({64, 64}, 45, 49, 6)), 0.2f, Hex(0xfff6dc));
   // Centre medallion: a leaf over a little brook.
   DrawInked(img, Circle({64, 64}, 24), Lit(Hex(0xfff6dc), {64, 64}, 24, 0.2f), 3.0f, pal::kInk);
