@@ -70,7 +70,7 @@ class AudioDeviceTest : public ::testing::Test {
     ASSERT_NE(audio->context, nullptr) << "the null backend should open";
     SetAudioDevice(audio.get());
     shortPath = folder.Write("short.wav", MakeWav(Wav(1, 16, Sine16(1, kRate / 50, 440, 0.5, kRate))));  // 20 ms
-    longPath = folder.Write("long.wav", MakeWav(Wav(1, 16, Sine16(1, kRate / 5, 440, 0.5, kRate))));     // 200 ms
+    longPath = folder.Write("long.wav", MakeWav(Wav(1, 16, Sine16(1, kRate, 440, 0.5, kRate))));         // 1 s
   }
 
   void TearDown() override {
@@ -108,7 +108,7 @@ TEST_F(AudioDeviceTest, StartsQuietlyWithNoDistanceModelAndAMusicSource) {
 }
 
 TEST_F(AudioDeviceTest, OneShotThatEndedReportsStoppedAndCannotBePaused) {
-  auto sample = Load(shortPath);
+  auto sample = Load(longPath);
   ASSERT_NE(sample, nullptr);
   ASSERT_EQ(audio->PlaySample(sample, 3, 0), 0);
   ASSERT_EQ(audio->PlaySample(sample, 4, 0), 0);
@@ -151,8 +151,8 @@ TEST_F(AudioDeviceTest, PauseResumeStopFollowTheStateRules) {
 }
 
 TEST_F(AudioDeviceTest, PlayingOnABusyChannelRestartsItWithTheNewSample) {
-  auto first = Load(longPath);
-  auto second = Load(shortPath);
+  auto first = Load(shortPath);
+  auto second = Load(longPath);
   ASSERT_EQ(audio->PlaySample(first, 5, 1), 0);
   EXPECT_EQ(SourceInt(Source(5), AL_LOOPING), AL_TRUE);
   ASSERT_EQ(audio->PlaySample(second, 5, 0), 0);
@@ -304,7 +304,7 @@ TEST_F(AudioDeviceTest, DiscardedBuffersAreDeletedOnceNoSourceHoldsThem) {
   auto flush = [&] { audio->PlaySample(nullptr, 9, 0); };
   // A sample discarded while it plays keeps its buffer until the sound has
   // ended and a later load or play comes along.
-  auto shot = Load(shortPath);
+  auto shot = Load(longPath);
   const ALuint playing = shot->buffer;
   audio->PlaySample(shot, 0, 0);
   shot->Discard();

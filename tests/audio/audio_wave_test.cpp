@@ -30,7 +30,7 @@ constexpr double kHz = 440;
 
 struct Burst {
   size_t begin = 0, end = 0;  // frames
-  double peak[2] = {0, 0};    // per output channel, full scale 1
+  double peak[2] = {0, 0};    // per output channel, full scale 1, away from the edges
   double hz = 0;              // from the rising zero crossings of the louder channel
 };
 
@@ -55,8 +55,11 @@ std::vector<Burst> FindBursts(const AudioData& data) {
     quiet = 0;
     bursts.back().end = i + 1;
   }
+  // Levels are read away from the edges: volume and pan are set just after
+  // the play starts, and the mixer may have begun one update before that.
+  const size_t kEdge = kRate / 20;
   for (Burst& b : bursts) {
-    for (size_t i = b.begin; i < b.end; ++i)
+    for (size_t i = b.begin + kEdge; i + kEdge < b.end; ++i)
       for (int c = 0; c < 2; ++c) b.peak[c] = std::max(b.peak[c], std::abs(SampleAt(data, i, c)));
     const int loud = b.peak[1] > b.peak[0] ? 1 : 0;
     int crossings = 0;
