@@ -1,16 +1,16 @@
 // The graphics module (see graphics.h).
 #include "engine/graphics/graphics.h"
 
-#include <cmath>  // sin, cos for Rotate and DrawImage2
+#include <cmath>  // sin, cos for Rotate
 
 #include "engine/host/datapath.h"  // FixDataPath for image paths
 #include "engine/host/runtime.h"   // bbError
 
 namespace {
 
-gxtkGraphics* gDevice = nullptr;        // the renderer, set once at start-up
-gxtkGraphics* gRenderDevice = nullptr;  // gDevice between BeginRender and EndRender
-GraphicsContext gContext;               // the drawing state
+gxtkGraphics*& gDevice = graphics_module::device;
+gxtkGraphics*& gRenderDevice = graphics_module::renderDevice;
+GraphicsContext& gContext = graphics_module::context;
 
 constexpr int kMatrixFloats = 6;
 const String kDefaultFontPath = u"kiri_font.png";
@@ -78,18 +78,6 @@ void EndRender() { gRenderDevice = nullptr; }
 
 // ---------------------------------------------------------------------------
 // State
-
-void SetColor(float r, float g, float b) {
-  gContext.red = r;
-  gContext.green = g;
-  gContext.blue = b;
-  if (gRenderDevice) gRenderDevice->SetColor(r, g, b);
-}
-
-void SetAlpha(float alpha) {
-  gContext.alpha = alpha;
-  if (gRenderDevice) gRenderDevice->SetAlpha(alpha);
-}
 
 void SetBlend(int blend) {
   gContext.blend = blend;
@@ -213,52 +201,6 @@ void DrawImage(Image* image, float x, float y, int frame) {
   } else if (const Frame* f = image->DrawnFrame(frame)) {
     device->DrawSurface2(image->Surface(), left, top, f->x, f->y, image->Width(), image->Height());
   }
-}
-
-// Equivalent to PushMatrix; Translate(x, y); Rotate(rotation); Scale(scaleX,
-// scaleY); Translate(-handle); draw at (0, 0); PopMatrix, with the products
-// written out: the multiplications by the constant 0s and 1s of those
-// matrices are left away (and so is a rotation by 0), which changes no result.
-void DrawImage2(Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame) {
-  gxtkGraphics* device = gRenderDevice;
-  if (!device || !image) return;
-  const Frame* f = image->DrawnFrame(frame);
-  bool whole = image->HasWholeSurface();
-  if (!f && !whole) return;
-  const GraphicsContext& g = gContext;
-  // Translate(x, y)
-  float tx = x * g.a + y * g.c + g.tx;
-  float ty = x * g.b + y * g.d + g.ty;
-  // Rotate(rotation): Transform(cos, -sin, sin, cos, 0, 0)
-  float a = g.a, b = g.b, c = g.c, d = g.d;
-  if (rotation != 0) {
-    float theta = rotation * D2R;
-    float cosT = std::cos(theta), sinT = std::sin(theta);
-    float ra = cosT * a + -sinT * c, rb = cosT * b + -sinT * d;
-    float rc = sinT * a + cosT * c, rd = sinT * b + cosT * d;
-    a = ra;
-    b = rb;
-    c = rc;
-    d = rd;
-  }
-  // Scale(scaleX, scaleY)
-  a *= scaleX;
-  b *= scaleX;
-  c *= scaleY;
-  d *= scaleY;
-  // Translate(-handleX, -handleY)
-  float hx = -image->HandleX(), hy = -image->HandleY();
-  tx = hx * a + hy * c + tx;
-  ty = hx * b + hy * d + ty;
-
-  device->SetMatrix(a, b, c, d, tx, ty);
-  if (whole) {
-    device->DrawSurface(image->Surface(), 0, 0);
-  } else {
-    device->DrawSurface2(image->Surface(), 0, 0, f->x, f->y, image->Width(), image->Height());
-  }
-  // PopMatrix: the context's matrix is unchanged, but the device now holds another.
-  gContext.matrixDirty = 1;
 }
 
 void ReadPixels(std::span<int> pixels, int x, int y, int width, int height, int offset, int pitch) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>  // sin, cos for DrawImage2
 #include <memory>
 #include <span>
 #include <vector>
@@ -90,6 +91,15 @@ struct GraphicsContext {
   std::vector<float> matrixStack = std::vector<float>(192);  // 6 floats per saved matrix: a b c d tx ty
 };
 
+// The module's state. Read it through the functions below; it is declared
+// here so that the per-sprite calls (SetColor, SetAlpha, DrawImage2) inline
+// into the code that draws.
+namespace graphics_module {
+inline gxtkGraphics* device = nullptr;        // the renderer, set once at start-up
+inline gxtkGraphics* renderDevice = nullptr;  // device between BeginRender and EndRender
+inline GraphicsContext context;               // the drawing state
+}  // namespace graphics_module
+
 // --- Device and frame ------------------------------------------------------------
 void SetGraphicsDevice(gxtkGraphics* device);
 gxtkGraphics* GetGraphicsDevice();
@@ -102,8 +112,17 @@ void BeginRender();
 void EndRender();
 
 // --- State ------------------------------------------------------------------------
-void SetColor(float r, float g, float b);
-void SetAlpha(float alpha);
+inline void SetColor(float r, float g, float b) {
+  GraphicsContext& context = graphics_module::context;
+  context.red = r;
+  context.green = g;
+  context.blue = b;
+  if (gxtkGraphics* device = graphics_module::renderDevice) device->SetColor(r, g, b);
+}
+inline void SetAlpha(float alpha) {
+  graphics_module::context.alpha = alpha;
+  if (gxtkGraphics* device = graphics_module::renderDevice) device->SetAlpha(alpha);
+}
 void SetBlend(int blend);
 void SetScissor(float x, float y, float width, float height);
 
@@ -133,8 +152,8 @@ void DrawPoly(std::span<const float> vertices);
 void DrawPoly2(std::span<const float> vertices, Image* image, int frame = 0);
 // Draws the frame with its handle at (x, y). A frame index outside the image draws nothing.
 void DrawImage(Image* image, float x, float y, int frame = 0);
-// The same, turned by rotation degrees and scaled about the handle.
-void DrawImage2(Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame = 0);
+// The same, turned by rotation degrees and scaled about the handle (below).
+inline void DrawImage2(Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame = 0);
 inline void DrawImage(const std::shared_ptr<Image>& image, float x, float y, int frame = 0) {
   DrawImage(image.get(), x, y, frame);
 }
@@ -155,3 +174,55 @@ std::shared_ptr<Image> LoadImage2(const String& path, int frameWidth, int frameH
 void SetFont(Image* font, int firstChar = 32);
 Image* GetFont();
 int GetFontFirstChar();
+
+// ---------------------------------------------------------------------------
+// The per-sprite path
+
+// Equivalent to PushMatrix; Translate(x, y); Rotate(rotation); Scale(scaleX,
+// scaleY); Translate(-handle); draw at (0, 0); PopMatrix, with the products
+// written out: the multiplications by the constant 0s and 1s of those
+// matrices are left away, which changes no result.
+[[gnu::always_inline]] inline void DrawImage2(Image* image, float x, float y, float rotation, float scaleX, float scaleY,
+                                             int frame) {
+  gxtkGraphics* device = graphics_module::renderDevice;
+  if (!device || !image) return;
+  const Frame* f = image->DrawnFrame(frame);
+  bool whole = image->HasWholeSurface();
+  if (!f && !whole) return;
+  // The angle first: fewer values are live across the library call.
+  float cosT = 1, sinT = 0;  // a rotation by 0 multiplies by exactly these
+  if (rotation != 0) {
+    float theta = rotation * D2R;
+    cosT = std::cos(theta);
+    sinT = std::sin(theta);
+  }
+  const GraphicsContext& g = graphics_module::context;
+  // Translate(x, y), then Rotate(rotation), which is Transform(cos, -sin, sin, cos, 0, 0).
+  float tx = x, ty = y, a = cosT, b = -sinT, c = sinT, d = cosT;  // onto the identity: exact
+  if (g.hasTransform) {
+    tx = x * g.a + y * g.c + g.tx;
+    ty = x * g.b + y * g.d + g.ty;
+    a = cosT * g.a + -sinT * g.c;
+    b = cosT * g.b + -sinT * g.d;
+    c = sinT * g.a + cosT * g.c;
+    d = sinT * g.b + cosT * g.d;
+  }
+  // Scale(scaleX, scaleY)
+  a *= scaleX;
+  b *= scaleX;
+  c *= scaleY;
+  d *= scaleY;
+  // Translate(-handleX, -handleY)
+  float hx = -image->HandleX(), hy = -image->HandleY();
+  tx = hx * a + hy * c + tx;
+  ty = hx * b + hy * d + ty;
+
+  // The quad goes through the composed matrix directly; the device keeps the
+  // context's matrix, which PopMatrix would restore.
+  gxtkSurface* surface = image->Surface();
+  if (whole) {
+    device->DrawSurfaceThrough(surface, a, b, c, d, tx, ty, 0, 0, surface->Width(), surface->Height());
+  } else {
+    device->DrawSurfaceThrough(surface, a, b, c, d, tx, ty, f->x, f->y, image->Width(), image->Height());
+  }
+}

@@ -62,12 +62,17 @@ int gxtkGraphics::BeginRender() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_TEXTURE_2D);
+  textureEnabled_ = false;
   batchCount_ = 0;
   return 1;
 }
 
 void gxtkGraphics::EndRender() {
   Flush();
+  if (textureEnabled_) {
+    glDisable(GL_TEXTURE_2D);
+    textureEnabled_ = false;
+  }
   // Nothing is pending now: let go of the last texture until it is drawn again.
   batchSurface_ = nullptr;
   batchHold_.reset();
@@ -82,11 +87,19 @@ void gxtkGraphics::StartBatch(int kind, gxtkSurface* surface) {
   }
 }
 
+// Texturing is switched only when a textured batch follows an untextured one
+// or the other way round: every switch makes the GL driver revalidate its state.
 void gxtkGraphics::Flush() {
   if (batchCount_ == 0) return;
   if (batchSurface_) {
-    glEnable(GL_TEXTURE_2D);
+    if (!textureEnabled_) {
+      glEnable(GL_TEXTURE_2D);
+      textureEnabled_ = true;
+    }
     batchSurface_->Bind();
+  } else if (textureEnabled_) {
+    glDisable(GL_TEXTURE_2D);
+    textureEnabled_ = false;
   }
   switch (batchKind_) {
     case 1:
@@ -112,7 +125,6 @@ void gxtkGraphics::Flush() {
       }
       break;
   }
-  if (batchSurface_) glDisable(GL_TEXTURE_2D);
   batchCount_ = 0;
 }
 
@@ -176,17 +188,19 @@ int gxtkGraphics::SetScissor(int x, int y, int width, int height) {
 // Primitives
 
 int gxtkGraphics::DrawPoint(float x, float y) {
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(1, 1, nullptr);
-  PutVertex(v, x, y);
+  PutVertex(v, x, y, color);
   v->x += kHalfPixel;
   v->y += kHalfPixel;
   return 0;
 }
 
 int gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(2, 2, nullptr);
-  PutVertex(v, x1, y1);
-  PutVertex(v + 1, x2, y2);
+  PutVertex(v, x1, y1, color);
+  PutVertex(v + 1, x2, y2, color);
   for (int i = 0; i < 2; ++i) {
     v[i].x += kHalfPixel;
     v[i].y += kHalfPixel;
@@ -195,11 +209,12 @@ int gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
 }
 
 int gxtkGraphics::DrawRect(float x, float y, float width, float height) {
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(4, 4, nullptr);
-  PutVertex(v + 0, x, y);
-  PutVertex(v + 1, x + width, y);
-  PutVertex(v + 2, x + width, y + height);
-  PutVertex(v + 3, x, y + height);
+  PutVertex(v + 0, x, y, color);
+  PutVertex(v + 1, x + width, y, color);
+  PutVertex(v + 2, x + width, y + height, color);
+  PutVertex(v + 3, x, y + height, color);
   return 0;
 }
 
@@ -221,10 +236,11 @@ int gxtkGraphics::DrawOval(float x, float y, float width, float height) {
   } else {
     segments = static_cast<int>(size) & ~3;
   }
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(segments, segments, nullptr);
   for (int i = 0; i < segments; ++i) {
     float theta = static_cast<float>(i) * kTwoPi / static_cast<float>(segments);
-    PutVertex(v + i, cx + std::cos(theta) * rx, cy - std::sin(theta) * ry);
+    PutVertex(v + i, cx + std::cos(theta) * rx, cy - std::sin(theta) * ry, color);
   }
   return 0;
 }
@@ -233,8 +249,9 @@ int gxtkGraphics::DrawPoly(std::span<const float> vertices) {
   size_t n = vertices.size() / 2;
   if (n == 0 || n > kMaxVertices) return 0;
   int count = static_cast<int>(n);
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(count, count, nullptr);
-  for (int k = 0; k < count; ++k) PutVertex(v + k, vertices[2 * k], vertices[2 * k + 1]);
+  for (int k = 0; k < count; ++k) PutVertex(v + k, vertices[2 * k], vertices[2 * k + 1], color);
   return 0;
 }
 
@@ -243,10 +260,11 @@ int gxtkGraphics::DrawPoly2(std::span<const float> vertices, gxtkSurface* surfac
   if (!surface || n == 0 || n > kMaxVertices) return 0;
   int count = static_cast<int>(n);
   float sx = static_cast<float>(srcX), sy = static_cast<float>(srcY);
+  const uint32_t color = CurrentColor();
   gxtkVertex* v = Begin(count, count, surface);
   for (int k = 0; k < count; ++k) {
     const float* p = vertices.data() + 4 * k;
-    PutVertex(v + k, p[0], p[1], (sx + p[2]) * surface->uScale, (sy + p[3]) * surface->vScale);
+    PutVertex(v + k, p[0], p[1], (sx + p[2]) * surface->uScale, (sy + p[3]) * surface->vScale, color);
   }
   return 0;
 }

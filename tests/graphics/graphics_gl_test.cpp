@@ -27,7 +27,11 @@ gxtkGraphics* gDevice = nullptr;
 class WindowEnvironment : public testing::Environment {
  public:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !glfwInit()) return;
+    if (!std::getenv("DISPLAY")) return;
+    // llvmpipe rasterizes on the calling thread: with its worker threads
+    // alive at exit, LeakSanitizer's thread suspension crashes now and then.
+    setenv("LP_NUM_THREADS", "0", 0);
+    if (!glfwInit()) return;
     gHost = new testimg::TestHost<BBGlfwGame>();
     gHost->SetDeviceWindow(kWidth, kHeight, BBGlfwGame::kResizable | BBGlfwGame::kDecorated);
     gDevice = new gxtkGraphics();
