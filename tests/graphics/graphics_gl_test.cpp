@@ -246,6 +246,29 @@ TEST_F(GlTest, RotatedImageTurnsAboutItsCentreHandle) {
   EXPECT_EQ(coloured, 32);
 }
 
+TEST_F(GlTest, SpritesFollowTheMatrixAndLeaveItToLaterDrawing) {
+  auto image = LoadTexelImage("texels4x4.png", 4, 4);
+  ASSERT_TRUE(image);
+  Begin();
+  Scale(2, 2);
+  DrawImage2(image, 50, 50, 0, 1, 1);  // at (100, 100), each texel 2 x 2
+  Translate(10, 0);
+  DrawImage2(image, 50, 100, 90, 1, 1);  // turned a quarter about its top-left corner, at (120, 200)
+  SetColor(255, 0, 0);
+  DrawRect(0, 150, 1, 1);  // through the context's matrix: (20, 300) to (22, 302)
+  End();
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(100 + x, 100 + y), Texel(x / 2, y / 2)) << x << "," << y;
+  }
+  // A quarter turn sends the image's x axis up the screen and its y axis to the right.
+  EXPECT_EQ(Pixel(120, 199), Texel(0, 0));
+  EXPECT_EQ(Pixel(127, 192), Texel(3, 3));
+  EXPECT_EQ(Pixel(120, 200), kBlack);
+  EXPECT_EQ(Pixel(20, 300), kRed);
+  EXPECT_EQ(Pixel(21, 301), kRed);
+  EXPECT_EQ(Pixel(22, 300), kBlack);
+}
+
 TEST_F(GlTest, TexturesAreCreatedAgainAfterTheWindowIsReplaced) {
   auto image = LoadTexelImage("texels3x2.png", 3, 2);
   auto unused = LoadTexelImage("texels2x2.png", 2, 2);
