@@ -220,14 +220,20 @@ TEST_F(GlTest, FramesOfAGridDrawTheirOwnTexels) {
   EXPECT_EQ(Pixel(10, 20), kBlack);
 }
 
-TEST_F(GlTest, RotatedImageTurnsAboutItsCentreHandle) {
-  // 8 x 4: left half red, right half green; handle at the centre (4, 2).
+// 8 x 4: left half red, right half green; handle at the centre (4, 2).
+std::shared_ptr<Image> LoadHalvesImage() {
   std::vector<uint8_t> px;
   for (int y = 0; y < 4; ++y) {
-    for (int x = 0; x < 8; ++x) px.insert(px.end(), {x < 4 ? uint8_t{255} : uint8_t{0}, x < 4 ? uint8_t{0} : uint8_t{255}, 0, 255});
+    for (int x = 0; x < 8; ++x) {
+      px.insert(px.end(), {x < 4 ? uint8_t{255} : uint8_t{0}, x < 4 ? uint8_t{0} : uint8_t{255}, 0, 255});
+    }
   }
   testimg::WritePng("halves8x4.png", 8, 4, 4, px);
-  auto image = LoadImage(u"halves8x4.png", 1, CentreHandleFlag);
+  return LoadImage(u"halves8x4.png", 1, CentreHandleFlag);
+}
+
+TEST_F(GlTest, RotatedImageTurnsAboutItsCentreHandle) {
+  auto image = LoadHalvesImage();
   ASSERT_TRUE(image);
   Begin();
   DrawImage2(image, 300, 200, 90, 1, 1);
@@ -292,11 +298,22 @@ TEST_F(GlTest, TexturesAreCreatedAgainAfterTheWindowIsReplaced) {
   EXPECT_EQ(unused->Surface()->TextureSeq(), oldSeq);  // not drawn again: nothing made
 }
 
-TEST_F(GlTest, TexturesOfAnySizeKeepTheirSize) {
+TEST_F(GlTest, TexturesOfAnySizeKeepTheirSizeAndRefusedSizesAreRetriedAtPowersOfTwo) {
   auto image = LoadTexelImage("texels100x60.png", 100, 60);
   ASSERT_TRUE(image);
   EXPECT_FLOAT_EQ(image->Surface()->uScale, 1.0f / 100);
   EXPECT_FLOAT_EQ(image->Surface()->vScale, 1.0f / 60);
+
+  // One pixel wider than GL allows: refused, then allocated again at (or
+  // here: refused again at) the next powers of two, which the scales follow.
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  ASSERT_GT(maxSize, 0);
+  std::shared_ptr<gxtkSurface> wide = gDevice->CreateSurface(maxSize + 1, 3);
+  EXPECT_FLOAT_EQ(wide->uScale, 1.0f / static_cast<float>(2 * maxSize));
+  EXPECT_FLOAT_EQ(wide->vScale, 1.0f / 4);
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 TEST_F(GlTest, WrittenPixelsReachTheTexture) {
@@ -459,8 +476,8 @@ TEST_F(BatchTest, FiveThousandSpritesOfOneTextureTakeTwentyDrawCalls) {
 
 TEST_F(GlTest, SceneOfEveryPrimitive) {
   auto image = LoadTexelImage("texels4x4.png", 4, 4, CentreHandleFlag);
-  auto halves = LoadImage(u"halves8x4.png", 1, CentreHandleFlag);
-  ASSERT_TRUE(image);
+  auto halves = LoadHalvesImage();
+  ASSERT_TRUE(image && halves);
   Begin();
   Cls(20, 30, 60);
   SetColor(255, 200, 0);
@@ -486,7 +503,7 @@ TEST_F(GlTest, SceneOfEveryPrimitive) {
   SetColor(255, 255, 255);
   for (int i = 0; i < 12; ++i) {
     DrawImage2(image, 60 + i * 45.0f, 340, i * 15.0f, 6, 6);
-    if (halves) DrawImage2(halves, 60 + i * 45.0f, 420, i * 30.0f, 3, 3);
+    DrawImage2(halves, 60 + i * 45.0f, 420, i * 30.0f, 3, 3);
   }
   SetScissor(440, 150, 160, 100);
   SetColor(0, 255, 0);
