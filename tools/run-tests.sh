@@ -42,7 +42,8 @@ cmake --build build -j "$JOBS"
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUELBROOK_SANITIZE=address,undefined -DQUELBROOK_BUILD_BENCH=OFF
 cmake --build build-asan -j "$JOBS"
-(cd build-asan && ctest --output-on-failure -j "$JOBS")
+# llvmpipe's worker threads can upset LeakSanitizer's exit scan; one thread suffices here.
+(cd build-asan && LP_NUM_THREADS=0 ctest --output-on-failure -j "$JOBS")
 
 echo "== ThreadSanitizer (threaded code)"
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUELBROOK_SANITIZE=thread -DQUELBROOK_BUILD_BENCH=OFF

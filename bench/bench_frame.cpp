@@ -1,0 +1,116 @@
+// What a busy frame costs: one update that records a full draw list (5000
+// records: cards, creatures, text, rectangles and a burst of particles)
+// followed by one render that replays it through the batched renderer, in
+// the game's own 640 x 480 window. Reports the median CPU time of each half
+// and the GL draw calls per render. Run it with bench/run-frame.sh (see
+// bench/README.md); it needs an X display.
+#include <GLFW/glfw3.h>
+
+#include <algorithm>  // sort for the medians
+#include <cstdio>
+#include <ctime>      // clock_gettime: CPU time of this thread
+#include <vector>
+
+#include "engine/graphics/graphics.h"
+#include "engine/host/glfw_game.h"
+#include "game/my_game.h"
+#include "zema/draw.h"
+#include "zema/globals.h"
+#include "zema/particles.h"
+#include "zema/tables.h"
+#include "zema/world.h"
+
+using namespace zema;
+
+namespace {
+
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The drawing of a busy update, in the order a play screen records it.
+void RecordBusyFrame(int frame) {
+  Sprtup = 0;
+  ResetDraw();
+  UpdateWorld();
+  // The playfield and 16 cards turning, 3 times over (cards, their faces, shadows).
+  SetSize(2);
+  DrawImg(slot::kMenu, static_cast<float>(jscrw / 2), static_cast<float>(jscrh / 2), 0);
+  for (int pass = 0; pass < 3; ++pass) {
+    for (int c = 0; c < 16; ++c) {
+      SetSize(0.8f, 0.8f - 0.01f * ((frame + c) % 40));
+      SetRot(static_cast<float>((frame * 3 + c * 7) % 360) * (pass == 2 ? 1.0f : 0.0f));
+      DrawImg(slot::kSprites, 220.0f + (c % 4) * 120, 80.0f + (c / 4) * 120, 2 + (c + pass) % 14);
+    }
+  }
+  // Creatures chasing the player, from the second sheet.
+  for (int k = 0; k < 40; ++k) {
+    SetSize(0.75f);
+    SetRot(static_cast<float>((frame + k * 13) % 30) - 15);
+    DrawImg(slot::kSprites2, 40.0f + (k * 37) % 720, 40.0f + (k * 53) % 520, k % 5);
+  }
+  // Panels and bars.
+  ResetDraw();
+  for (int k = 0; k < 60; ++k) {
+    SetCol(20.0f + k, 40, 80, 0.5f);
+    Rect(10.0f * k, 580, 8, 12);
+  }
+  // Text until the list is nearly full (leaving room for the particles).
+  ResetDraw();
+  SetSize(0.5f);
+  int line = 0;
+  while (Sprtup < 4700) {
+    Text(8, 10.0f + (line % 60) * 10, u"The quick brown fox jumps over the lazy dog 0123456789", 0, 0);
+    ++line;
+  }
+  ResetDraw();
+  for (int k = 0; k < 25; ++k) ThrowParticle(400, 300, particle::kStraight, 1 + k % 9, k * 14.4f, 2);
+  Buffer();  // particles, then publication
+}
+
+}  // namespace
+
+int main() {
+  if (!glfwInit()) return 1;
+  auto* host = new BBGlfwGame();
+  InitGlobals();
+  new MyGame();
+  host->SetDeviceWindow(640, 480, BBGlfwGame::kResizable | BBGlfwGame::kDecorated);
+  host->StartGame();
+  while (ZEMA_Loader > 0) host->UpdateGame();  // the loading screen fills the image slots
+
+  const int frames = 300, warmUp = 30;
+  std::vector<double> update, render;
+  long long calls = 0;
+  int records = 0;
+  for (int f = 0; f < frames + warmUp; ++f) {
+    double t0 = ThreadSeconds();
+    RecordBusyFrame(f);
+    double t1 = ThreadSeconds();
+    long long before = GetGraphicsDevice()->DrawCalls();
+    host->RenderGame();
+    double t2 = ThreadSeconds();
+    long long drawn = GetGraphicsDevice()->DrawCalls() - before;
+    glfwSwapBuffers(host->Window());
+    glfwPollEvents();
+    if (f < warmUp) continue;
+    update.push_back(t1 - t0);
+    render.push_back(t2 - t1);
+    calls = drawn;
+    records = Bufferup;
+  }
+  std::printf("busy frame: %d records replayed (the render caps a list at 4999)\n", records);
+  std::printf("  update (UpdateWorld + recording + Buffer): median %.3f ms CPU\n", Median(update) * 1e3);
+  std::printf("  render (RenderWorld + flush):              median %.3f ms CPU\n", Median(render) * 1e3);
+  std::printf("  GL draw calls per render: %lld\n", calls);
+  std::fflush(stdout);
+  glfwTerminate();
+  std::_Exit(0);
+}
