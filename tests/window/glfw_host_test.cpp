@@ -36,7 +36,8 @@ class GlfwHostTest : public testing::Test {
     delete _app;
     if (host_->Window()) glfwDestroyWindow(host_->Window());
     delete host_;
-    glfwTerminate();
+    // GLFW stays initialised: terminating it unloads the GL driver, whose
+    // allocations then can no longer be told apart at the leak check.
   }
   BBGlfwGame* host_ = nullptr;
 };

@@ -36,7 +36,8 @@ class RenderTest : public testing::Test {
   void TearDown() override {
     h_.reset();
     if (window_) glfwDestroyWindow(window_);
-    glfwTerminate();
+    // GLFW stays initialised: terminating it unloads the GL driver, whose
+    // allocations then can no longer be told apart at the leak check.
   }
   // One published list: whatever the caller recorded, padded past the
   // publication threshold with invisible lines.
