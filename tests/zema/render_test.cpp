@@ -103,6 +103,23 @@ TEST_F(RenderTest, OverscanShrinksTowardsTheCentre) {
   EXPECT_NEAR(m[5], 40.54f, 0.01f);
 }
 
+TEST_F(RenderTest, ASkewRecordReplacesTheBaseMatrixFromThereOn) {
+  ZEMA_DrawStyle[style::kBgRed] = ZEMA_DrawStyle[style::kBgGreen] = ZEMA_DrawStyle[style::kBgBlue] = 0;
+  ZEMA_DrawStyle[style::kBgAlpha] = 1;
+  ZEMA_Set[set::kOverscan] = 5;  // a skew record drops the overscan too
+  Sprtup = 0;
+  SetSkew(0.5f, 0);  // x' = 1.6 x + 0.5 y
+  SetCol(255, 0, 0);
+  Rect(100, 100, 50, 50);
+  Publish();  // ends with the record that takes the skew away again
+  EXPECT_EQ(Pixel(215, 165), 0xFF0000u);  // sheared right by half of y
+  EXPECT_EQ(Pixel(165, 165), 0x000000u);  // where the unsheared rectangle would start
+  auto m = GetMatrix();
+  EXPECT_FLOAT_EQ(m[0], 1.6f);  // no overscan shrink after a skew record
+  EXPECT_FLOAT_EQ(m[2], 0);
+  EXPECT_FLOAT_EQ(m[4], 0);
+}
+
 TEST_F(RenderTest, MissingImagesAreSkipped) {
   Sprtup = 0;
   ZEMA_Img[5].reset();
