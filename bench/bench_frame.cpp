@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/graphics.h"
-#include "engine/host/glfw_game.h"
+#include "engine/host/glfw/glfw_game.h"
 #include "game/my_game.h"
 #include "zema/draw.h"
 #include "zema/globals.h"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/graphics/graphics.h"
-#include "engine/host/glfw_game.h"
+#include "engine/host/glfw/glfw_game.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The program entry: the engine's host runs the global initialisation and
 // creates the one MyGame, then enters the main loop.
-#include "engine/host/glfw_game.h"
+#include "engine/host/glfw/glfw_game.h"
 #include "game/my_game.h"
 #include "zema/globals.h"
 

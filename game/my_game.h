@@ -3,7 +3,7 @@
 // dispatches on the framework's game mode and overlay every update.
 #pragma once
 
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 
 // Game modes (zema::ZEMA_GameMode).
 enum GameMode : int {

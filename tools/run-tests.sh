@@ -31,7 +31,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 configure() { # dir, extra args...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DQUELBROOK_WERROR=ON "$@" >/dev/null
 }
 
 echo "== normal build"

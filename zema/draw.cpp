@@ -6,7 +6,7 @@
 #include <cstdio>     // snprintf for the rate line
 
 #include "engine/graphics/graphics.h"
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "zema/globals.h"
 #include "zema/particles.h"
 #include "zema/tables.h"

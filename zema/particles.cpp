@@ -4,7 +4,7 @@
 #include <algorithm>  // clamp, fill_n
 #include <cmath>      // sin, cos, fmod
 
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "engine/host/random.h"
 #include "zema/draw.h"
 #include "zema/globals.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>  // floor
 
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "engine/host/random.h"
 #include "zema/globals.h"
 

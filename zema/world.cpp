@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/graphics/graphics.h"
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "engine/host/runtime.h"
 #include "engine/input/input_device.h"
 #include "zema/controls.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "build_config.h"
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "tests/support/game_harness.h"
 #include "zema/draw.h"
 

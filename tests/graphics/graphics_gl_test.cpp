@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/graphics/graphics.h"
-#include "engine/host/glfw_game.h"
+#include "engine/host/glfw/glfw_game.h"
 #include "tests/graphics/test_images.h"
 
 namespace {

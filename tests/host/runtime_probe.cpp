@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "engine/host/runtime.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 #include "engine/host/bbgame.h"
 
 class HeadlessGame : public BBGame {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/host/app.h"
-#include "engine/host/glfw_game.h"
+#include "engine/host/app/app.h"
+#include "engine/host/glfw/glfw_game.h"
 #include "engine/input/input_device.h"
 
 namespace {

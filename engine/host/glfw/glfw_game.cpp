@@ -1,5 +1,5 @@
 // The desktop host on GLFW 3 (see glfw_game.h).
-#include "engine/host/glfw_game.h"
+#include "engine/host/glfw/glfw_game.h"
 
 #include <GLFW/glfw3.h>
 

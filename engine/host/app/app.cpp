@@ -1,5 +1,5 @@
 // App, GameDelegate and the app module (see app.h).
-#include "engine/host/app.h"
+#include "engine/host/app/app.h"
 
 #include <cstdint>
 #include <unordered_set>
