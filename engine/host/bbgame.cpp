@@ -52,7 +52,7 @@ void BBGame::SetSwapInterval(int) {}
 // ---------------------------------------------------------------------------
 // Files and the state file
 
-String BBGame::ComputeAppPath() { return FromUtf8(platform::ExecutableFolder()); }
+String BBGame::ComputeAppPath() { return PathFromSystem(platform::ExecutableFolder()); }
 
 const String& BBGame::AppPath() {
   if (appPath_.empty()) appPath_ = ComputeAppPath();
@@ -82,7 +82,7 @@ String BBGame::PathToFilePath(const String& path) {
 std::FILE* BBGame::OpenFile(const String& path, const char* mode) {
   String filePath = PathToFilePath(path);
   if (filePath.empty()) return nullptr;
-  return platform::OpenFile(ToUtf8(filePath), mode);
+  return platform::OpenFile(PathToSystem(filePath), mode);
 }
 
 std::optional<std::vector<uint8_t>> BBGame::LoadData(const String& path) {
@@ -107,7 +107,7 @@ String BBGame::LoadState() { return LoadString(FromLatin1(kStateFileName)); }
 // in the middle of a save never leaves a truncated state file.
 int BBGame::SaveState(const String& text) {
   String filePath = PathToFilePath(FromLatin1(kStateFileName));
-  return platform::ReplaceFile(ToUtf8(filePath), EncodeUnitsUtf8(text));
+  return platform::ReplaceFile(PathToSystem(filePath), EncodeUnitsUtf8(text));
 }
 
 void BBGame::Die(const ThrowableObject&) {

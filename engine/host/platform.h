@@ -3,6 +3,8 @@
 // threads, which engine/net keeps to itself.
 #pragma once
 
+#include <sys/types.h>  // ssize_t
+
 #include <cstdio>
 #include <string>
 
@@ -12,14 +14,29 @@ namespace platform {
 // /proc/self/exe); empty if it cannot be read.
 std::string ExecutableFolder();
 
-// Opens a file by UTF-8 path with a C stdio mode ("rb", "wb" ...).
-std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
+// Opens a file by its path as the system's bytes (text.h: PathToSystem)
+// with a C stdio mode ("rb", "wb" ...).
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
-// Writes a file's replacement safely: the bytes go to a temporary file in
-// the same folder, are flushed to disk, and the temporary is renamed over
-// the target. Returns 0, -1 (could not create the temporary) or -2 (could
-// not write, flush or rename it all); on failure the old file is untouched.
-int ReplaceFile(const std::string& utf8Path, const std::string& bytes);
+// The calls of ReplaceFile that decide whether a save survives a crash or a
+// power loss. Tests pass recorders; everything else uses SystemFileCalls().
+struct FileCalls {
+  ssize_t (*write)(int fd, const void* bytes, size_t count);
+  int (*fsync)(int fd);  // on the temporary, then on its folder
+  int (*rename)(const char* from, const char* to);
+};
+const FileCalls& SystemFileCalls();
+
+// Writes a file's replacement safely. A path that is a symbolic link is
+// followed, so the link stays and its target gets the bytes. The bytes go to
+// a temporary "<name>.tmp-<pid>-<n>" beside the target, which is synced and
+// renamed over the target; then the folder is synced, so the rename itself
+// survives a power loss. The file keeps the mode of the one it replaces; a
+// new one gets 0666 less the umask. Temporaries of earlier saves whose
+// process is gone are removed first. Returns 0, -1 (could not create the
+// temporary) or -2 (could not write, sync or rename it all; on such a
+// failure before the rename the old file is untouched).
+int ReplaceFile(const std::string& path, const std::string& bytes, const FileCalls& calls = SystemFileCalls());
 
 // Asks the desktop to open the URL (xdg-open, started with an argument
 // vector: no shell sees the text). Results are ignored.

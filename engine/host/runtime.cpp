@@ -39,8 +39,10 @@ void bbExitProcess(int code) {
 
 void bbError(std::u16string_view message) {
   if (message.empty()) bbExitProcess(0);
-  WriteLine(kBanner + ToLatin1(message));
-  WriteLine(std::string());
+  // The message keeps the low byte of each unit; the line goes out as UTF-8
+  // like every other print.
+  bbPrint(FromLatin1(kBanner) + FromLatin1(ToLatin1(message)));
+  bbPrint(u"");
   bbExitProcess(-1);
 }
 

@@ -24,10 +24,19 @@ inline String DecodeText(const std::vector<uint8_t>& bytes) { return DecodeText(
 // Plain conversions for program literals and 8-bit APIs.
 String FromLatin1(std::string_view bytes);       // one unit per byte
 std::string ToLatin1(std::u16string_view text);  // low byte of each unit
-// Standard UTF-8 (surrogate pairs joined into one code point); for file
-// paths and the C library.
+// Standard UTF-8 (surrogate pairs joined into one code point), for the C
+// library and diagnostics.
 std::string ToUtf8(std::u16string_view text);
 String FromUtf8(std::string_view bytes);         // DecodeText without the BOM rules for UTF-16
+
+// File paths as the system gives and takes them. A system path is any byte
+// string, so the round trip PathToSystem(PathFromSystem(b)) == b holds for
+// every b. PathFromSystem decodes well-formed UTF-8 (characters above U+FFFF
+// become surrogate pairs); each byte that does not start a well-formed
+// sequence becomes the reserved unit U+DC00 + byte (U+DC80..U+DCFF), and
+// PathToSystem turns such a unit standing alone back into that byte.
+String PathFromSystem(std::string_view bytes);
+std::string PathToSystem(std::u16string_view path);
 
 // Integer and float to text the way the framework prints numbers.
 String IntToString(long long value);

@@ -32,9 +32,15 @@ TEST(RuntimeErrors, EndTheProcessWithTheirBannerAndStatus) {
     const char* output;
   } cases[] = {
       {"error 'Socket open failed'", 255, "Vornix Runtime Error : Socket open failed\n\n"},
+      // The message keeps the low byte of each unit (the euro sign becomes
+      // U+00AC) and goes out as UTF-8 like every print.
+      {"error 'caf\xC3\xA9 \xE2\x82\xAC'", 255, "Vornix Runtime Error : caf\xC3\xA9 \xC2\xAC\n\n"},
       {"quit", 0, ""},
       {"segv", 255, "Vornix Runtime Error : Memory access violation\n\n"},
       {"fpe", 255, "Vornix Runtime Error : Floating point exception\n\n"},
+      // The handler runs on a stack of its own, so even a thread whose stack
+      // is used up gets its banner.
+      {"overflow", 255, "Vornix Runtime Error : Memory access violation\n\n"},
       {"uncaught", 255, "Vornix Runtime Error : Uncaught Vornix Exception\n"},
       {"second-app", 255, "Vornix Runtime Error : App has already been created\n\n"},
       {"print", 0, "caf\xC3\xA9\n"},

@@ -56,6 +56,44 @@ TEST(ToUtf8, JoinsSurrogatePairsForPaths) {
   EXPECT_EQ(ToUtf8(u"data/\u00E9.png"), "data/\xC3\xA9.png");
 }
 
+// System paths: well-formed UTF-8 decodes to its characters, every other
+// byte to the reserved unit U+DC00 + byte, and each byte string comes back
+// unchanged.
+TEST(SystemPath, DecodesUtf8AndKeepsEveryByteStringRoundTripping) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    String units;
+  } cases[] = {
+      {"ASCII", "/tmp/q", u"/tmp/q"},
+      {"two-byte", "caf\xC3\xA9", u"caf\u00E9"},
+      {"three-byte", "\xE6\xBC\xA2", u"\u6F22"},
+      {"four-byte", "\xF0\x9F\x8E\xB2", String{0xD83C, 0xDFB2}},
+      {"highest character", "\xF4\x8F\xBF\xBF", String{0xDBFF, 0xDFFF}},
+      {"raw byte", "caf\xE9", String{'c', 'a', 'f', 0xDCE9}},
+      {"stray continuation", "\x80", String{0xDC80}},
+      {"encoded surrogate", "\xED\xB2\x80", String{0xDCED, 0xDCB2, 0xDC80}},
+      {"overlong", "\xC0\xAF", String{0xDCC0, 0xDCAF}},
+      {"overlong three-byte", "\xE0\x80\xAF", String{0xDCE0, 0xDC80, 0xDCAF}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", String{0xDCF4, 0xDC90, 0xDC80, 0xDC80}},
+      {"cut four-byte then text", "\xF0\x9F\x8Ex", String{0xDCF0, 0xDC9F, 0xDC8E, 'x'}},
+      {"escape next to a pair", "\xF0\x9F\x8E\xB2\xFF", String{0xD83C, 0xDFB2, 0xDCFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PathFromSystem(c.bytes), c.units);
+    EXPECT_EQ(PathToSystem(PathFromSystem(c.bytes)), c.bytes);
+  }
+}
+
+TEST(SystemPath, EncodesProgramTextAsUtf8) {
+  EXPECT_EQ(PathToSystem(u"data/\u00E9\u6F22.png"), "data/\xC3\xA9\xE6\xBC\xA2.png");
+  EXPECT_EQ(PathToSystem(String{0xD83D, 0xDE00}), "\xF0\x9F\x98\x80");
+  // A surrogate without its partner (outside the escape range) keeps its
+  // three-byte form.
+  EXPECT_EQ(PathToSystem(String{0xD83D, 'a'}), "\xED\xA0\xBD" "a");
+}
+
 TEST(Latin1, KeepsTheLowByte) {
   EXPECT_EQ(ToLatin1(u"A\u00E9\u20AC"), std::string("A\xE9\xAC"));
   EXPECT_EQ(FromLatin1("\xE9"), String{0xE9});
