@@ -19,6 +19,7 @@
 #include <cstring>    // strlen
 #include <ctime>      // time, localtime_r
 #include <string_view>
+#include <utility>    // move
 #include <vector>
 
 extern char** environ;
@@ -41,9 +42,9 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;         // as the kernel's own limit for one lookup
+constexpr int kMaxLinkHops = 40;             // the kernel's own limit for one lookup
 constexpr const char* kTempInfix = ".tmp-";  // "<name>.tmp-<pid>-<n>"
-constexpr time_t kOldTempAge = 60;       // seconds; see IsStaleTemporary
+constexpr time_t kOldTempAge = 60;           // seconds; see IsStaleTemporary
 
 // The file a chain of symbolic links finally names (it need not exist yet);
 // the path itself when it is no link; empty when the chain does not end.
@@ -73,13 +74,15 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool AllOf(std::string_view text, int (*test)(int)) {
+bool AllOf(std::string_view text, bool (*test)(unsigned char)) {
   if (text.empty()) return false;
   for (char c : text) {
     if (!test(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }
+bool IsDigit(unsigned char c) { return std::isdigit(c) != 0; }
+bool IsAlnum(unsigned char c) { return std::isalnum(c) != 0; }
 
 // Whether a temporary found beside the target (suffix: what follows
 // "<name>.tmp-") was left by a save that can no longer finish. Ours are
@@ -91,9 +94,9 @@ bool IsStaleTemporary(const std::string& file, std::string_view suffix) {
   if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   size_t dash = suffix.find('-');
   if (dash == std::string_view::npos)
-    return suffix.size() == 6 && AllOf(suffix, isalnum) && std::time(nullptr) - info.st_mtime > kOldTempAge;
+    return suffix.size() == 6 && AllOf(suffix, IsAlnum) && std::time(nullptr) - info.st_mtime > kOldTempAge;
   std::string_view pidText = suffix.substr(0, dash);
-  if (!AllOf(pidText, isdigit) || !AllOf(suffix.substr(dash + 1), isdigit)) return false;
+  if (!AllOf(pidText, IsDigit) || !AllOf(suffix.substr(dash + 1), IsDigit)) return false;
   pid_t pid = 0;
   auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
   if (error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return false;

@@ -140,8 +140,12 @@ String PathFromSystem(std::string_view bytes) {
   for (size_t i = 0; i < n;) {
     const size_t length = WellFormedLength(p + i, n - i);
     uint32_t c = p[i];
+    if (length == 0) {
+      out.push_back(static_cast<char16_t>(kEscapedByte + c));
+      i += 1;
+      continue;
+    }
     switch (length) {
-      case 0: out.push_back(static_cast<char16_t>(kEscapedByte + c)); i += 1; continue;
       case 1: break;
       case 2: c = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F); break;
       case 3: c = ((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F); break;

@@ -197,6 +197,10 @@ TEST_F(FilesTest, SaveWritesThroughALinkToItsTarget) {
     for (const auto& link : c.links) fs::remove(link.first);
     fs::remove_all("kept");
   }
+  // A link that leads back to itself names no file: nothing opens.
+  fs::create_symlink(".vornixstate", ".vornixstate");
+  EXPECT_EQ(host_.SaveState(u"x"), -1);
+  EXPECT_TRUE(fs::is_symlink(".vornixstate"));
 }
 
 // A new state file gets the mode any new file gets (0666 less the umask); a
