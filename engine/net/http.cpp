@@ -42,11 +42,7 @@ std::vector<String> SplitAtSpaces(const String& text) {
 
 void HttpResponseReader::Reset() { *this = HttpResponseReader(); }
 
-String HttpResponseReader::BodyText() const {
-  String text;
-  for (const String& chunk : chunks_) text += chunk;
-  return text;
-}
+String HttpResponseReader::BodyText() const { return hasBody_ ? FromUtf8(body_) : String(); }
 
 std::optional<HttpResponseReader::NextReceive> HttpResponseReader::Received(DataBuffer& buffer, int offset,
                                                                            int count) {
@@ -54,15 +50,13 @@ std::optional<HttpResponseReader::NextReceive> HttpResponseReader::Received(Data
   if (count < 0 || offset < 0 || offset > length) {
     // A failed receive: nothing it reports is a byte count.
     status_ = -1;
-    hasBody_ = false;
-    chunks_.clear();
+    hasBody_ = false;  // the bytes so far stay counted, but there is no body
     return std::nullopt;
   }
   count = std::min(count, length - offset);
   if (count == 0) return std::nullopt;  // the server closed the connection
   if (!hasBody_) return ReadHeader(buffer, offset, count);
-  bytesReceived_ += count;
-  chunks_.push_back(buffer.PeekString(offset, count, u"utf8"));
+  AppendBody(buffer, offset, count);
   return NextReceive{0, length};
 }
 
@@ -83,10 +77,7 @@ std::optional<HttpResponseReader::NextReceive> HttpResponseReader::ReadHeader(Da
     // The empty line: the header is over.
     if (headers_.empty() || !AcceptStatusLine()) return std::nullopt;
     hasBody_ = true;
-    if (lineStart < filled) {
-      bytesReceived_ += filled - lineStart;
-      chunks_.push_back(buffer.PeekString(lineStart, filled - lineStart, u"utf8"));
-    }
+    AppendBody(buffer, lineStart, filled - lineStart);
     return NextReceive{0, length};
   }
   // No empty line yet: keep the unfinished line at the start of the buffer.
@@ -96,6 +87,10 @@ std::optional<HttpResponseReader::NextReceive> HttpResponseReader::ReadHeader(Da
   // request ends as if the server had closed.
   if (rest >= length) return std::nullopt;
   return NextReceive{rest, length - rest};
+}
+
+void HttpResponseReader::AppendBody(const DataBuffer& buffer, int offset, int count) {
+  body_.append(reinterpret_cast<const char*>(buffer.ReadPointer(offset)), static_cast<size_t>(count));
 }
 
 bool HttpResponseReader::AcceptStatusLine() {

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>  // the body's bytes until the request is over
 #include <vector>
 
 #include "engine/host/text.h"
@@ -31,7 +32,9 @@ class IOnHttpRequestComplete {
 // then the new bytes. Each line ending in LF (CR before it is trimmed with
 // the other characters <= 32) is a header line; an empty line ends the
 // header and, when the first line reads "HTTP/x NNN ...", starts the body.
-// Body phase: every receive is one chunk of text, decoded as UTF-8.
+// Body phase: every receive's bytes are kept as they came; the body is
+// decoded as UTF-8 once, as a whole, so a character split between two
+// receives comes out whole.
 class HttpResponseReader {
  public:
   struct NextReceive {
@@ -51,19 +54,21 @@ class HttpResponseReader {
   int Status() const { return status_; }
   const std::vector<String>& Headers() const { return headers_; }
   bool HasBody() const { return hasBody_; }
-  int BytesReceived() const { return bytesReceived_; }
-  // The body chunks joined, "" when there is no body.
+  int BytesReceived() const { return static_cast<int>(body_.size()); }
+  // The whole body decoded as UTF-8 (one character per byte when it does
+  // not decode), "" when there is no body.
   String BodyText() const;
 
  private:
   std::optional<NextReceive> ReadHeader(DataBuffer& buffer, int offset, int count);
   bool AcceptStatusLine();
+  // Keeps count bytes from offset (already inside the buffer) as body.
+  void AppendBody(const DataBuffer& buffer, int offset, int count);
 
   int status_ = -1;             // from the status line; -1 until accepted or after a failure
   std::vector<String> headers_; // response header lines, trimmed, the status line first
-  bool hasBody_ = false;        // the status line was accepted: receives now go to chunks_
-  std::vector<String> chunks_;  // decoded body, one entry per receive
-  int bytesReceived_ = 0;       // body bytes so far
+  bool hasBody_ = false;        // the status line was accepted: receives now go to body_
+  std::string body_;            // body bytes as received, decoded only by BodyText
 };
 
 class HttpRequest : public IOnConnectComplete,
@@ -118,6 +123,6 @@ class HttpRequest : public IOnConnectComplete,
   std::shared_ptr<Socket> socket_;           // the current attempt's socket
   std::shared_ptr<DataBuffer> writeBuffer_;  // the request text (kWriteBufferSize, or the text's size)
   std::shared_ptr<DataBuffer> readBuffer_;   // kReadBufferSize bytes for receiving
-  HttpResponseReader reader_;                // status, response headers and body chunks
-  String responseText_;                      // the joined body once finished
+  HttpResponseReader reader_;                // status, response headers and body bytes
+  String responseText_;                      // the decoded body once finished
 };

@@ -318,22 +318,19 @@ TEST(AsyncSocketTest, FailedConnectIsReportedAndLaterIoNeverCallsBack) {
 TEST(AsyncSocketTest, ConnectSetsTheStateAndCloseClearsIt) {
   // A listening socket the test owns; the connect completes in its backlog.
   BBSocket server;
-  ASSERT_TRUE(server.Open(BBSocket::kServer));
-  ASSERT_TRUE(server.Bind(u"127.0.0.1", 0));
-  ASSERT_TRUE(server.Listen(1));
-  BBSocketAddress address;
-  server.GetLocalAddress(address);
+  const int port = nettest::ListenOnLoopback(server);
+  ASSERT_GT(port, 0);
 
   auto socket = Socket::Create(u"stream");
   auto recorder = std::make_shared<Recorder>();
-  socket->ConnectAsync(u"127.0.0.1", address.Port(), recorder);
-  socket->ConnectAsync(u"127.0.0.1", address.Port(), recorder);  // both queued: the socket is not connected yet
+  socket->ConnectAsync(u"127.0.0.1", port, recorder);
+  socket->ConnectAsync(u"127.0.0.1", port, recorder);  // both queued: the socket is not connected yet
   ASSERT_TRUE(PumpUntil([&] { return recorder->events.size() == 2; }));
   EXPECT_EQ(recorder->events[0], "connect true");
   EXPECT_EQ(recorder->events[1], "connect false");  // the system refuses a second connect
   EXPECT_EQ(socket->State(), Socket::kStateOpen | Socket::kStateBound | Socket::kStateConnected);
 
-  socket->ConnectAsync(u"127.0.0.1", address.Port(), recorder);  // connected: ignored
+  socket->ConnectAsync(u"127.0.0.1", port, recorder);  // connected: ignored
   PumpFor(50ms);
   EXPECT_EQ(recorder->events.size(), 2u);
 

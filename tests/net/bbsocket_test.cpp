@@ -76,17 +76,16 @@ TEST(BBSocketTest, AcceptedAfterAFailedAcceptIsNull) {
 
 TEST(BBSocketTest, StreamExchangeOnLoopback) {
   BBSocket server;
-  ASSERT_TRUE(server.Open(BBSocket::kServer));
-  ASSERT_TRUE(server.Bind(u"127.0.0.1", 0));
-  ASSERT_TRUE(server.Listen(1));
+  const int port = nettest::ListenOnLoopback(server);
+  ASSERT_GT(port, 0);
   BBSocketAddress serverAddress;
   server.GetLocalAddress(serverAddress);
   EXPECT_EQ(serverAddress.Host(), u"127.0.0.1");
-  ASSERT_GT(serverAddress.Port(), 0);
+  EXPECT_EQ(serverAddress.Port(), port);
 
   BBSocket client;
   ASSERT_TRUE(client.Open(BBSocket::kStream));
-  ASSERT_TRUE(client.Connect(u"127.0.0.1", serverAddress.Port()));  // completes in the backlog
+  ASSERT_TRUE(client.Connect(u"127.0.0.1", port));  // completes in the backlog
   ASSERT_TRUE(server.Accept());
   std::shared_ptr<BBSocket> peer = server.Accepted();
   ASSERT_NE(peer, nullptr);
@@ -95,7 +94,7 @@ TEST(BBSocketTest, StreamExchangeOnLoopback) {
   BBSocketAddress remote;
   client.GetRemoteAddress(remote);
   EXPECT_EQ(remote.Host(), u"127.0.0.1");
-  EXPECT_EQ(remote.Port(), serverAddress.Port());
+  EXPECT_EQ(remote.Port(), port);
 
   DataBuffer out(8);
   out.PokeString(0, u"abcdefgh", u"ascii");
@@ -114,14 +113,11 @@ TEST(BBSocketTest, StreamExchangeOnLoopback) {
 
 TEST(BBSocketTest, RangesStayInsideTheBuffer) {
   BBSocket server;
-  ASSERT_TRUE(server.Open(BBSocket::kServer));
-  ASSERT_TRUE(server.Bind(u"127.0.0.1", 0));
-  ASSERT_TRUE(server.Listen(1));
-  BBSocketAddress address;
-  server.GetLocalAddress(address);
+  const int port = nettest::ListenOnLoopback(server);
+  ASSERT_GT(port, 0);
   BBSocket client;
   ASSERT_TRUE(client.Open(BBSocket::kStream));
-  ASSERT_TRUE(client.Connect(u"127.0.0.1", address.Port()));
+  ASSERT_TRUE(client.Connect(u"127.0.0.1", port));
   ASSERT_TRUE(server.Accept());
   std::shared_ptr<BBSocket> peer = server.Accepted();
 

@@ -98,6 +98,52 @@ TEST(HttpRequestTest, ReadsResponses) {
   }
 }
 
+// The body is decoded once it is whole: a character whose bytes arrive in
+// two receives comes out as that character, and the rest of the body with
+// it (decoding each receive alone would turn every byte of both receives
+// into a character of its own). The server's pieces split the 2-byte e
+// acute, the 3-byte euro sign and, in the last case, the header from the
+// body's first byte.
+TEST(HttpRequestTest, DecodesACharacterSplitBetweenReceives) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // sent one after another, each in its own receive
+    String text;
+  };
+  const Case cases[] = {
+      {"2-byte character", {"caf\xC3", "\xA9 ol\xC3\xA9"}, u"caf\u00E9 ol\u00E9"},
+      {"3-byte character cut after its first byte", {"a\xE2", "\x82\xAC b"}, u"a\u20AC b"},
+      {"3-byte character cut after its second byte", {"a\xE2\x82", "\xAC b"}, u"a\u20AC b"},
+      {"3-byte character in three receives", {"\xE2", "\x82", "\xAC"}, u"\u20AC"},
+      {"ASCII in pieces is unchanged", {"ab", "cd", "ef"}, u"abcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each piece waits until the client has taken the one before, so every
+    // piece is a receive of its own.
+    std::vector<std::atomic<bool>> taken(c.pieces.size());
+    std::vector<ServerStep> script = {nettest::Send(kHeader)};
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      script.push_back(nettest::Send(c.pieces[i]));
+      script.push_back(nettest::WaitFor(&taken[i]));
+    }
+    script.push_back(nettest::Close());
+    TestServer server(std::move(script));
+    Completion done;
+    auto request = HttpRequest::Create(u"GET", LoopbackUrl(server.Port(), "/"), &done);
+    request->Send();
+    size_t expected = 0;
+    for (size_t i = 0; i < c.pieces.size(); ++i) {
+      expected += c.pieces[i].size();
+      ASSERT_TRUE(nettest::PumpUntil([&] { return request->BytesReceived() == static_cast<int>(expected); }));
+      taken[i] = true;
+    }
+    WaitForCompletion(done);
+    EXPECT_EQ(done.status, 200);
+    EXPECT_EQ(done.text, c.text);
+  }
+}
+
 TEST(HttpRequestTest, KeepsResponseHeaderLines) {
   TestServer server({nettest::Send(kHeader + "ABC"), nettest::Close()});
   Completion done;
@@ -219,6 +265,27 @@ TEST_F(ReaderTest, CarriesAnUnfinishedLineToTheStartOfTheBuffer) {
   EXPECT_EQ(next_.count, 64);
   EXPECT_FALSE(Feed(""));  // closed
   EXPECT_EQ(reader_.BodyText(), u"body");
+}
+
+// The body's first bytes arrive with the header's last line, the rest of a
+// split character in the next receive.
+TEST_F(ReaderTest, DecodesTheBodyAsAWhole) {
+  ASSERT_TRUE(Feed("HTTP/1.0 200 OK\r\n\r\n\xE2\x82"));
+  ASSERT_TRUE(Feed("\xAC!"));
+  EXPECT_FALSE(Feed(""));
+  EXPECT_EQ(reader_.BytesReceived(), 4);
+  EXPECT_EQ(reader_.BodyText(), u"\u20AC!");
+}
+
+// A body that does not decode comes back one character per byte, all of
+// it, even the part that arrived in a receive that would decode alone.
+TEST_F(ReaderTest, ABodyThatDoesNotDecodeIsKeptByteForByte) {
+  ASSERT_TRUE(Feed("HTTP/1.0 200 OK\r\n\r\n\xC3\xA9"));
+  ASSERT_TRUE(Feed("x\xC3"));
+  EXPECT_FALSE(Feed(""));
+  const String text = reader_.BodyText();
+  ASSERT_EQ(text.size(), 4u);
+  EXPECT_EQ(text[2], u'x');
 }
 
 TEST_F(ReaderTest, AFailedReceiveIsNeverACount) {

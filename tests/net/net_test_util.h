@@ -1,5 +1,6 @@
 // Helpers shared by the network tests: runtime-error death tests, pumping the
-// async events with a deadline, and a loopback port with nobody listening.
+// async events with a deadline, a loopback port with nobody listening and a
+// loopback listener.
 #pragma once
 
 #include <arpa/inet.h>   // htonl, ntohs
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/asyncevent.h"
+#include "engine/net/bbsocket.h"
 
 namespace nettest {
 
@@ -72,6 +74,16 @@ inline int ClosedLoopbackPort() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
   close(fd);
   return ntohs(address.sin_port);
+}
+
+// Opens server as a listening socket on 127.0.0.1 at a port the system
+// picks (a backlog of one: a connect completes there before any Accept).
+// Returns the port, or 0 when any step fails.
+inline int ListenOnLoopback(BBSocket& server) {
+  if (!server.Open(BBSocket::kServer) || !server.Bind(u"127.0.0.1", 0) || !server.Listen(1)) return 0;
+  BBSocketAddress address;
+  server.GetLocalAddress(address);
+  return address.Port();
 }
 
 }  // namespace nettest
