@@ -6,6 +6,7 @@
 #include <algorithm>  // fill_n
 
 #include "build_config.h"
+#include "game/assets.h"  // what each loading stage loads
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/particles.h"
@@ -15,6 +16,20 @@
 #include "zema/world.h"
 
 using namespace zema;
+
+namespace {
+
+constexpr int kFontStage = 1;    // the text font loads first, so the caption shows at once
+constexpr int kJingleStage = 5;  // the logo jingle plays
+
+constexpr bool EveryAssetLoadsBeforeLoadingEnds() {
+  for (const assets::Asset& a : assets::kAssets)
+    if (a.stage > MyGame::kLastLoadingStage) return false;
+  return true;
+}
+static_assert(EveryAssetLoadsBeforeLoadingEnds(), "an asset's loading stage comes after loading has finished");
+
+}  // namespace
 
 int MyGame::OnCreate() {
   ZEMA_GameNum = QUELBROOK_GAME_NUMBER;
@@ -89,50 +104,22 @@ void MyGame::RunModeHandler() {
 // is read again before each step, so a handler that opens one shows it now.
 void MyGame::RunOverlays() {}
 
-// The loads of each stage; the stages in between only let the logo play.
+// The loads of each stage come from the asset manifest, in its order; the
+// stages without loads only let the logo play.
 void MyGame::RunLoadingStage(int stage) {
-  switch (stage) {
-    case 1:
-      ZEMA_Set[set::kFontLoaded] = 1;
-      LoadFont(slot::kFont, u"bandwidth");
-      LoadSFX(96);
-      break;
-    case 2:
-      LoadImg(slot::kLoadingTiles, u"ZEMALogo", 32, 32, 1024);
-      LoadSFX(96);
-      break;
-    case 5: PlaySFX(96); break;  // the logo jingle
-    case 30:
-      LoadImg(slot::kLoadingLogo, u"ZEMALogo", 1024, 1024, 1);
-      LoadSFX(98);
-      break;
-    case 31:
-      LoadImg(slot::kPartShapeFull, u"part-shapefull", 32, 32, 16);
-      LoadSFX(99);
-      break;
-    case 32:
-      LoadImg(slot::kPartShape, u"parts_shape", 32, 32, 16);
-      LoadSFX(95);
-      break;
-    case 33: LoadImg(slot::kPartSmoke, u"parts_smoke", 32, 32, 16); break;
-    case 34: LoadImg(slot::kPartCluster, u"parts_cluster", 32, 32, 16); break;
-    case 35: LoadImg(slot::kPartStars, u"parts_stars", 32, 32, 16); break;
-    case 36: LoadImg(slot::kBadges, u"BadgesA", 64, 64, 64); break;
-    case 37: LoadImg(slot::kIcons, u"icons", 128, 128, 16); break;
-    case 38: LoadImg(slot::kCircle, u"circle", 256, 256, 4); break;
-    case 39: LoadImg(slot::kLogo, u"logo", 1024, 512, 1); break;
-    case 40: LoadImg(slot::kMenu, u"menu", 1024, 1024, 4); break;
-    case 41: LoadImg(slot::kOptions, u"options", 68, 68, 49); break;
-    case 42: LoadImg(slot::kScoreboard, u"scoreboard", 256, 256, 1); break;
-    case 43: LoadImg(slot::kSprites, u"gfx", 128, 128, 16); break;
-    case 44: LoadImg(slot::kSprites2, u"gfx2", 128, 128, 16); break;
-    case 45: case 46: case 47: case 48: case 49: case 50:
-      LoadSFX(stage - 44);  // the six effects of play, 001.wav .. 006.wav
-      break;
-    default:
-      if (stage > kLastLoadingStage) ZEMA_Loader = 0;  // loading is finished
-      break;
+  if (stage == kFontStage) ZEMA_Set[set::kFontLoaded] = 1;
+  for (const assets::Asset& a : assets::kAssets) {
+    if (a.stage != stage) continue;
+    switch (a.kind) {
+      case assets::Kind::kImage: LoadImg(a.slot, FromLatin1(a.name), a.frameW, a.frameH, a.frames); break;
+      case assets::Kind::kFont: LoadFont(a.slot, FromLatin1(a.name)); break;
+      case assets::Kind::kEffect: LoadSFX(a.slot); break;
+      case assets::Kind::kTune:
+      case assets::Kind::kDefaultFont: break;  // not slot assets
+    }
   }
+  if (stage == kJingleStage) PlaySFX(assets::sfx::kJingle);
+  if (stage > kLastLoadingStage) ZEMA_Loader = 0;  // loading is finished
 }
 
 // One loading frame: the stage's loads, then the backdrop, the emblem

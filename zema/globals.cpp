@@ -37,22 +37,6 @@ int ZEMA_OnScore[kOnlineSize];
 std::array<String, kOnlineSize> ZEMA_OnName;
 float paused[kPausedSize];
 
-// Advance per character, index i for character code 32 + i.
-const int ZEMA_FontKern[kFontKernSize] = {
-    24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22,  //   ! " # $ % & ' ( ) * + , - . /
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22,                          // 0-9
-    9,  9,  22, 22, 22, 22,                                          // : ; < = > ?
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,  // @ A-O
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,                      // P-Z
-    15, 22, 15, 22, 22, 9,                                           // [ \ ] ^ _ `
-    22, 22, 22, 22, 22, 22, 22, 22,                                  // a-h
-    11, 18, 22, 9,                                                   // i j k l
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,          // m-z
-    18, 9,  18, 22,                                                  // { | } ~
-    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 0,  // 127 and the icon codes
-};
-static_assert(sizeof(ZEMA_FontKern) / sizeof(int) == kFontKernSize);
-
 int ZEMA_GameMode, ZEMA_OptCred, ZEMA_Loader, ZEMA_EndofGame, ZEMA_EndReason, ZEMA_Paused;
 int ZEMA_ForceSend, ZEMA_CanSend, ZEMA_GameNum;
 String ZEMA_Keyword;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/host/text.h"
+#include "zema/font_kern.h"  // ZEMA_FontKern, the text font's advance table
 
 class Image;
 class Sound;
@@ -34,7 +35,6 @@ inline constexpr int kDataSize = 50;
 inline constexpr int kTouchSize = 128;
 inline constexpr int kControlSize = 500;
 inline constexpr int kSoundSlots = 100;
-inline constexpr int kFontKernSize = 112;
 inline constexpr int kOnlineSize = 10000;
 inline constexpr int kPausedSize = 5200;
 
@@ -63,7 +63,6 @@ extern float ZEMA_Control[kControlSize];        // 5 control records of 100
 extern std::shared_ptr<Sound> ZEMA_SFX[kSoundSlots];  // sound slots; empty when not loaded
 extern float ZEMA_ImgW[kImageSlots];            // frame width per slot
 extern float ZEMA_ImgH[kImageSlots];            // frame height per slot
-extern const int ZEMA_FontKern[kFontKernSize];  // advance per character code 32 + i
 extern int ZEMA_OnScore[kOnlineSize];           // online scores
 extern std::array<String, kOnlineSize> ZEMA_OnName;  // online names
 extern float paused[kPausedSize];               // pause-menu toy

@@ -1,7 +1,8 @@
-// The generated data folder (bin/data beside the test): pictures are decoded
-// with the graphics module's LoadImageData and sounds with the audio module's
-// LoadAudioData, both through the host's data paths, exactly as the loading
-// screen does; then each file is checked against what its users rely on.
+// The generated data folder (bin/data beside the test): every file of the
+// game's asset manifest is there; pictures are decoded with the graphics
+// module's LoadImageData and sounds with the audio module's LoadAudioData,
+// both through the host's data paths, exactly as the loading screen does;
+// then each file is checked against what its users rely on.
 #include <algorithm>  // min, max, sort
 #include <array>
 #include <cmath>
@@ -17,11 +18,14 @@
 #include "engine/graphics/surface.h"
 #include "engine/host/datapath.h"
 #include "engine/host/text.h"
+#include "game/assets.h"
 #include "tests/support/headless_game.h"
+#include "zema/font_kern.h"
 
 namespace {
 
-const std::string kGame = std::to_string(QUELBROOK_GAME_NUMBER);
+// The file of a manifest entry, relative to the data folder.
+std::string File(const assets::Asset& a) { return assets::FilePath(a, QUELBROOK_GAME_NUMBER); }
 
 // A decoded picture, 8-bit RGBA or whatever depth the file has.
 struct Picture {
@@ -58,54 +62,30 @@ Frame FrameAt(const Picture& p, int fw, int fh, int index) {
 }
 
 // ---------------------------------------------------------------- pictures
-struct ImageCase {
-  const char* file;  // path in the data folder ("G/" is the game's folder)
-  int fw, fh, frames;
-  int exactW, exactH;  // whole-file size where the program relies on it, else 0
-};
-
-std::string Path(const char* file) {
-  std::string f = file;
-  return f.rfind("G/", 0) == 0 ? kGame + f.substr(1) : f;
-}
-
-const ImageCase kImages[] = {
-    {"G/gfx.png", 128, 128, 16, 0, 0},
-    {"G/gfx2.png", 128, 128, 16, 0, 0},
-    {"G/menu.png", 1024, 1024, 4, 0, 0},
-    {"G/logo.png", 1024, 512, 1, 1024, 512},
-    {"G/BadgesA.png", 64, 64, 64, 0, 0},
-    {"common/bandwidth.png", 64, 64, 128, 0, 0},
-    {"common/ZEMALogo.png", 32, 32, 1024, 1024, 1024},  // also loaded whole as one 1024 x 1024 frame
-    {"common/part-shapefull.png", 32, 32, 16, 0, 0},
-    {"common/parts_shape.png", 32, 32, 16, 0, 0},
-    {"common/parts_smoke.png", 32, 32, 16, 0, 0},
-    {"common/parts_cluster.png", 32, 32, 16, 0, 0},
-    {"common/parts_stars.png", 32, 32, 16, 0, 0},
-    {"common/icons.png", 128, 128, 16, 0, 0},
-    {"common/circle.png", 256, 256, 4, 0, 0},
-    {"common/options.png", 68, 68, 49, 0, 0},
-    {"common/scoreboard.png", 256, 256, 1, 256, 256},
-};
-
+// Every picture of the manifest decodes with an alpha channel and holds the
+// frame grid of every entry that loads it; a one-frame entry is the whole file.
 TEST_F(DataFiles, EveryPictureDecodesWithItsFrameGrid) {
-  for (const ImageCase& c : kImages) {
-    SCOPED_TRACE(c.file);
-    Picture p = LoadPicture(Path(c.file));
+  int checked = 0;
+  for (const assets::Asset& a : assets::kAssets) {
+    if (!assets::IsPicture(a) || a.kind == assets::Kind::kDefaultFont) continue;
+    SCOPED_TRACE(File(a) + " in slot " + std::to_string(a.slot));
+    Picture p = LoadPicture(File(a));
     ASSERT_FALSE(p.px.empty()) << "missing or undecodable";
     EXPECT_EQ(p.depth, 4) << "pictures carry an alpha channel";
-    if (c.exactW) {
-      EXPECT_EQ(p.w, c.exactW);
-      EXPECT_EQ(p.h, c.exactH);
+    if (a.frames == 1) {
+      EXPECT_EQ(p.w, a.frameW);
+      EXPECT_EQ(p.h, a.frameH);
     }
     // The frame walk of the graphics module must find every frame inside the file.
-    ASSERT_GE(p.w, c.fw);
-    EXPECT_GE((p.w / c.fw) * (p.h / c.fh), c.frames);
+    ASSERT_GE(p.w, a.frameW);
+    EXPECT_GE((p.w / a.frameW) * (p.h / a.frameH), a.frames);
+    ++checked;
   }
+  EXPECT_GE(checked, 17);  // the loading screen loads 17 pictures
 }
 
 TEST_F(DataFiles, DefaultFontIsOneRowOf96PaddedCells) {
-  Picture p = LoadPicture("kiri_font.png");
+  Picture p = LoadPicture(File(assets::Picture("kiri_font")));
   ASSERT_FALSE(p.px.empty());
   ASSERT_EQ(p.w % 96, 0);
   int fw = p.w / 96;
@@ -127,12 +107,7 @@ TEST_F(DataFiles, DefaultFontIsOneRowOf96PaddedCells) {
 // The text font: glyphs set with the fixed advance table never cover each
 // other's white fill, and every printable character and control icon is there.
 TEST_F(DataFiles, TextFontGlyphsFitTheAdvanceTable) {
-  static const int kKern[96] = {
-      24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22, 22, 22, 22, 22, 22, 22, 22, 22,
-      22, 22, 9,  9,  22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,
-      22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 15, 22, 15, 22, 22, 9,  22, 22, 22, 22, 22, 22, 22,
-      22, 11, 18, 22, 9,  22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 18, 9,  18, 22, 0};
-  Picture p = LoadPicture("common/bandwidth.png");
+  Picture p = LoadPicture(File(assets::Picture("bandwidth")));
   ASSERT_FALSE(p.px.empty());
   // Per glyph and row: rightmost white fill pixel and leftmost ink pixel.
   struct Rows {
@@ -165,7 +140,7 @@ TEST_F(DataFiles, TextFontGlyphsFitTheAdvanceTable) {
   for (int a = 1; a < 95; ++a)
     for (int b = 1; b < 95; ++b)
       for (int y = 0; y < 64; ++y)
-        if (g[size_t(a)].fillMax[size_t(y)] >= g[size_t(b)].inkMin[size_t(y)] + kKern[a]) {
+        if (g[size_t(a)].fillMax[size_t(y)] >= g[size_t(b)].inkMin[size_t(y)] + zema::ZEMA_FontKern[a]) {
           ADD_FAILURE() << "'" << char(b + 32) << "' covers '" << char(a + 32) << "' in row " << y;
           if (++overlaps > 10) return;
           break;
@@ -173,7 +148,7 @@ TEST_F(DataFiles, TextFontGlyphsFitTheAdvanceTable) {
 }
 
 TEST_F(DataFiles, ControlIconBlinkFramesDifferFromTheirBaseFrames) {
-  Picture p = LoadPicture("common/bandwidth.png");
+  Picture p = LoadPicture(File(assets::Picture("bandwidth")));
   ASSERT_FALSE(p.px.empty());
   auto differs = [&p](int f1, int f2) {
     Frame a = FrameAt(p, 64, 64, f1), b = FrameAt(p, 64, 64, f2);
@@ -193,7 +168,7 @@ TEST_F(DataFiles, ControlIconBlinkFramesDifferFromTheirBaseFrames) {
 // The 17 creature pictures: each is there, big enough to read on a card, and
 // no two are the same picture (silhouette and colours compared pixel by pixel).
 TEST_F(DataFiles, CreatureFacesAreDistinctPictures) {
-  Picture a = LoadPicture(kGame + "/gfx.png"), b = LoadPicture(kGame + "/gfx2.png");
+  Picture a = LoadPicture(File(assets::Picture("gfx"))), b = LoadPicture(File(assets::Picture("gfx2")));
   ASSERT_FALSE(a.px.empty());
   ASSERT_FALSE(b.px.empty());
   // Premultiplied colour of each face pixel, as drawn on a card.
@@ -226,7 +201,7 @@ TEST_F(DataFiles, CreatureFacesAreDistinctPictures) {
 
 TEST_F(DataFiles, CardFrontCoversExactlyTheCardBack) {
   // The highlight draws the front, tinted, over the back: same outline.
-  Picture p = LoadPicture(kGame + "/gfx.png");
+  Picture p = LoadPicture(File(assets::Picture("gfx")));
   ASSERT_FALSE(p.px.empty());
   Frame back = FrameAt(p, 128, 128, 2), front = FrameAt(p, 128, 128, 3);
   int mismatched = 0, card = 0;
@@ -242,7 +217,7 @@ TEST_F(DataFiles, CardFrontCoversExactlyTheCardBack) {
 
 TEST_F(DataFiles, PlayfieldBackdropIsOpaque) {
   // Frame 0 of menu.png fills the screen behind the cards at twice its size.
-  Picture p = LoadPicture(kGame + "/menu.png");
+  Picture p = LoadPicture(File(assets::Picture("menu")));
   ASSERT_FALSE(p.px.empty());
   Frame fr = FrameAt(p, 1024, 1024, 0);
   int holes = 0;
@@ -252,9 +227,11 @@ TEST_F(DataFiles, PlayfieldBackdropIsOpaque) {
 }
 
 TEST_F(DataFiles, ParticleSheetsAreLightSoTintsStayTrue) {
-  for (const char* name : {"part-shapefull", "parts_shape", "parts_smoke", "parts_cluster", "parts_stars"}) {
-    SCOPED_TRACE(name);
-    Picture p = LoadPicture(std::string("common/") + name + ".png");
+  for (const assets::Asset* sheet : {&assets::Picture("part-shapefull"), &assets::Picture("parts_shape"),
+                                     &assets::Picture("parts_smoke"), &assets::Picture("parts_cluster"),
+                                     &assets::Picture("parts_stars")}) {
+    SCOPED_TRACE(sheet->name);
+    Picture p = LoadPicture(File(*sheet));
     ASSERT_FALSE(p.px.empty());
     for (int f = 0; f < 16; ++f) {
       Frame fr = FrameAt(p, 32, 32, f);
@@ -275,7 +252,7 @@ TEST_F(DataFiles, ParticleSheetsAreLightSoTintsStayTrue) {
 TEST_F(DataFiles, OptionsWallpaperTileLeavesItsOverlapClear) {
   // Frame 48 (68 x 68) is laid every 64 units: its two-pixel rim overlaps the
   // neighbours and must stay empty, or the overlaps would show as lines.
-  Picture p = LoadPicture("common/options.png");
+  Picture p = LoadPicture(File(assets::Picture("options")));
   ASSERT_FALSE(p.px.empty());
   Frame fr = FrameAt(p, 68, 68, 48);
   int rim = 0, ink = 0;
@@ -297,12 +274,12 @@ int16_t Sample(const AudioData& d, size_t frame, int channel) {
 }
 
 TEST_F(DataFiles, EffectsAreShortCleanMono) {
-  const std::string effects[] = {kGame + "/sfx/001.wav", kGame + "/sfx/002.wav", kGame + "/sfx/003.wav",
-                                 kGame + "/sfx/004.wav", kGame + "/sfx/005.wav", kGame + "/sfx/006.wav",
-                                 "common/095.wav",       "common/096.wav",       "common/098.wav",
-                                 "common/099.wav"};
-  for (const std::string& file : effects) {
-    SCOPED_TRACE(file);
+  int checked = 0;
+  for (const assets::Asset& a : assets::kAssets) {
+    if (a.kind != assets::Kind::kEffect) continue;
+    const std::string file = File(a);
+    SCOPED_TRACE(file + " (" + a.name + ")");
+    ++checked;
     auto d = LoadSound(file);
     ASSERT_TRUE(d.has_value()) << "missing or not a PCM WAV";
     EXPECT_EQ(d->channels, 1);
@@ -319,10 +296,11 @@ TEST_F(DataFiles, EffectsAreShortCleanMono) {
     EXPECT_LT(std::abs(Sample(*d, 0, 0)), 600);
     EXPECT_LT(std::abs(Sample(*d, size_t(d->length - 1), 0)), 100);
   }
+  EXPECT_GE(checked, 10);  // effect 96 is listed twice (two stages load it)
 }
 
 TEST_F(DataFiles, TuneIsAMinuteLongSeamlessLoop) {
-  auto d = LoadSound(kGame + "/sfx/garden.ogg");
+  auto d = LoadSound(File(assets::Tune("garden")));
   ASSERT_TRUE(d.has_value());
   ASSERT_EQ(d->channels, 2);
   EXPECT_EQ(d->bytesPerSample, 2);

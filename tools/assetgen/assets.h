@@ -6,22 +6,21 @@
 #include <vector>
 
 #include "font.h"
+#include "game/assets.h"  // the manifest: every file, its name and frame grid
 #include "raster.h"
 
 namespace ag {
 
-// One picture file of the data folder, with the frame grid the program cuts it into.
+// One picture file of the data folder. The manifest entry names the file and
+// the frame grid the program cuts it into; the maker packs its frames to fit.
 struct Sheet {
-  std::string path;  // relative to the data folder, e.g. "common/icons.png"
-  Image img;         // the whole file
-  int frameW = 0;    // frame width the loading step asks for
-  int frameH = 0;    // frame height
-  int frames = 0;    // frame count
+  const assets::Asset* asset;  // manifest entry (the first one for a file loaded twice)
+  Image img;                   // the whole file
 };
 
 // One sound file: mono or stereo samples in -1..1.
 struct Sound {
-  std::string path;            // relative to the data folder
+  const assets::Asset* asset;  // manifest entry: the file
   std::vector<float> samples;  // interleaved by channel
   int rate = 44100;            // frames per second
   int channels = 1;            // 1 or 2
@@ -40,9 +39,6 @@ inline const Col kWood = Hex(0xa4683a);      // boards and bark
 inline const Col kWoodDark = Hex(0x6d4128);
 inline const Col kWhite = Hex(0xffffff);
 }  // namespace pal
-
-// The fixed advance of each character code 32..143 in font pixels (the program's kern table).
-extern const int kFontKern[112];
 
 void MakeFontSheets(const Face& face, std::vector<Sheet>& out);  // bandwidth, kiri_font
 void MakeSprites(const Face& face, std::vector<Sheet>& out);     // gfx, gfx2

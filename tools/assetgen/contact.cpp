@@ -8,20 +8,25 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
+
+#include "zema/font_kern.h"  // advances for setting text as the program does
 
 namespace ag {
 namespace {
 
-const Sheet* Find(const std::vector<Sheet>& sheets, const std::string& suffix) {
+// The sheet of the picture the manifest calls name.
+const Sheet* Find(const std::vector<Sheet>& sheets, std::string_view name) {
   for (const auto& s : sheets)
-    if (s.path.size() >= suffix.size() && s.path.compare(s.path.size() - suffix.size(), suffix.size(), suffix) == 0)
-      return &s;
+    if (name == s.asset->name) return &s;
   return nullptr;
 }
 
+// Frame f of a sheet, cut by the manifest's grid as the program cuts it.
 Image FrameOf(const Sheet& s, int f) {
-  int perRow = s.img.w / s.frameW;
-  return Crop(s.img, (f % perRow) * s.frameW, (f / perRow) * s.frameH, s.frameW, s.frameH);
+  const int fw = s.asset->frameW, fh = s.asset->frameH;
+  int perRow = s.img.w / fw;
+  return Crop(s.img, (f % perRow) * fw, (f / perRow) * fh, fw, fh);
 }
 
 // Draws src centred at (cx, cy), scaled by (sx, sy) (negative mirrors),
@@ -67,11 +72,11 @@ struct Writer {
         ++i;
         continue;
       }
-      w = std::trunc(w + kFontKern[(unsigned char)s[i] - 32] * size);
+      w = std::trunc(w + zema::ZEMA_FontKern[(unsigned char)s[i] - 32] * size);
     }
     float px = x - ax * w * 0.5f, py = y - (ay - 1) * 22 * size;
     for (size_t i = 0; i < s.size(); ++i) {
-      int f = (unsigned char)s[i] - 32, adv = f >= 0 ? kFontKern[f] : 0;
+      int f = (unsigned char)s[i] - 32, adv = f >= 0 ? zema::ZEMA_FontKern[f] : 0;
       if (s[i] == '\x01' && i + 1 < s.size()) {
         static const std::map<char, int> icon = {{'J', 96}, {'K', 97}, {'L', 98}, {'I', 99}, {'U', 100}, {'O', 101}, {'Q', 102},
                                                  {'E', 103}, {'F', 104}, {'W', 105}, {'S', 106}, {'A', 107}, {'D', 108}};
@@ -90,8 +95,8 @@ Col Rgb(float r, float g, float b) { return {r / 255, g / 255, b / 255, 1}; }
 void Tri(Image& img, V2 a, V2 b, V2 c, Col col) { Draw(img, Polygon({a, b, c}), col); }
 
 Image PlayScreen(const std::vector<Sheet>& sheets, Writer& wr) {
-  const Sheet &menu = *Find(sheets, "/menu.png"), &gfx = *Find(sheets, "/gfx.png"), &gfx2 = *Find(sheets, "/gfx2.png");
-  const Sheet &icons = *Find(sheets, "icons.png"), &shapes = *Find(sheets, "parts_shape.png");
+  const Sheet &menu = *Find(sheets, "menu"), &gfx = *Find(sheets, "gfx"), &gfx2 = *Find(sheets, "gfx2");
+  const Sheet &icons = *Find(sheets, "icons"), &shapes = *Find(sheets, "parts_shape");
   auto sprite = [&](int n) { return n < 16 ? FrameOf(gfx, n) : FrameOf(gfx2, n - 16); };
   Image scr(800, 600);
   scr.Fill(Rgb(180, 100, 20));
@@ -132,8 +137,8 @@ Image PlayScreen(const std::vector<Sheet>& sheets, Writer& wr) {
 }
 
 Image MenuScreen(const std::vector<Sheet>& sheets, Writer& wr) {
-  const Sheet &menu = *Find(sheets, "/menu.png"), &logo = *Find(sheets, "/logo.png");
-  const Sheet &icons = *Find(sheets, "icons.png"), &board = *Find(sheets, "scoreboard.png"), &stars = *Find(sheets, "parts_stars.png");
+  const Sheet &menu = *Find(sheets, "menu"), &logo = *Find(sheets, "logo");
+  const Sheet &icons = *Find(sheets, "icons"), &board = *Find(sheets, "scoreboard"), &stars = *Find(sheets, "parts_stars");
   Image scr(800, 600);
   scr.Fill(Rgb(80, 140, 80));
   Blit(scr, FrameOf(menu, 0), 400, 300, 0.85f, 0.85f);
@@ -182,16 +187,16 @@ Image Grey(const Image& src) {
 
 }  // namespace
 
-bool WriteContactSheet(const std::string& path, const std::string& game, const std::vector<Sheet>& sheets) {
-  const Sheet* font = Find(sheets, "bandwidth.png");
-  if (!font || !Find(sheets, "/menu.png") || !Find(sheets, "/gfx.png") || !Find(sheets, "/gfx2.png")) return false;
+bool WriteContactSheet(const std::string& path, int game, const std::vector<Sheet>& sheets) {
+  const Sheet* font = Find(sheets, "bandwidth");
+  if (!font || !Find(sheets, "menu") || !Find(sheets, "gfx") || !Find(sheets, "gfx2")) return false;
   Writer wr(*font);
   const int W = 1200;
   // Mock screens at three quarters of their size.
   Image play = ResizeBox(PlayScreen(sheets, wr), 600, 450);
   Image menu = ResizeBox(MenuScreen(sheets, wr), 600, 450);
   // Creatures on card fronts, in colour and in grey.
-  const Sheet &gfx = *Find(sheets, "/gfx.png"), &gfx2 = *Find(sheets, "/gfx2.png");
+  const Sheet &gfx = *Find(sheets, "gfx"), &gfx2 = *Find(sheets, "gfx2");
   Image strip(17 * 70, 70);
   Image front = FrameOf(gfx, 3);
   for (int f = 0; f < 17; ++f) {
@@ -223,11 +228,12 @@ bool WriteContactSheet(const std::string& path, const std::string& game, const s
   };
   for (const auto& s : sheets) {
     int maxW = 290, maxH = 290;
-    if (s.path.find("bandwidth") != std::string::npos) maxW = 580;
-    if (s.path.find("kiri") != std::string::npos) maxW = 1180, maxH = 30;
-    if (s.path.find("logo.png") != std::string::npos && s.path.find("ZEMA") == std::string::npos) maxW = 420;
-    if (s.path.find("parts") != std::string::npos || s.path.find("part-") != std::string::npos) maxW = maxH = 128;
-    std::string label = s.path.rfind("game/", 0) == 0 ? game + s.path.substr(4) : s.path;
+    const std::string_view name = s.asset->name;
+    if (s.asset->kind == assets::Kind::kFont) maxW = 580;
+    if (s.asset->kind == assets::Kind::kDefaultFont) maxW = 1180, maxH = 30;
+    if (name == "logo") maxW = 420;
+    if (name.starts_with("parts") || name.starts_with("part-")) maxW = maxH = 128;
+    std::string label = assets::FilePath(*s.asset, game);
     items.push_back({label, fit(s.img, maxW, maxH)});
   }
   // Lay out rows.

@@ -10,7 +10,7 @@
 
 namespace ag {
 
-// game is the game number's text, which names the game's folder.
-bool WriteContactSheet(const std::string& path, const std::string& game, const std::vector<Sheet>& sheets);
+// game is the game number, which names the game's folder in the labels.
+bool WriteContactSheet(const std::string& path, int game, const std::vector<Sheet>& sheets);
 
 }  // namespace ag

@@ -6,18 +6,11 @@
 #include <cmath>
 
 #include "assets.h"
+#include "zema/font_kern.h"  // the advance each glyph's fill must fit
 
 namespace ag {
 
-const int kFontKern[112] = {
-    24, 9,  17, 22, 22, 22, 22, 9,  15, 15, 23, 22, 9,  22, 9,  22,  //  32.. 47
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 9,  9,  22, 22, 22, 22,  //  48.. 63 digits : ;
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22,  //  64.. 79 @ A..O
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 15, 22, 15, 22, 22,  //  80.. 95 P..Z [ \ ] ^ _
-    9,  22, 22, 22, 22, 22, 22, 22, 22, 11, 18, 22, 9,  22, 22, 22,  //  96..111 ` a..o
-    22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 22, 18, 9,  18, 22, 0,   // 112..127 p..z { | } ~
-    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,   // 128..143
-};
+using zema::ZEMA_FontKern;
 
 namespace {
 
@@ -187,7 +180,7 @@ Image PackFrames(const std::vector<Image>& frames, int columns, int fw, int fh) 
 
 void MakeFontSheets(const Face& face, std::vector<Sheet>& out) {
   std::vector<Image> cells;
-  for (int f = 0; f < 96; ++f) cells.push_back(LetterCell(face, f + 32, kFontKern[f]));
+  for (int f = 0; f < 96; ++f) cells.push_back(LetterCell(face, f + 32, ZEMA_FontKern[f]));
   // Control icons: joystick glyphs from 96, keyboard keys 16 cells later.
   cells.push_back(FaceButtons(0));   //  96 J: button 1
   cells.push_back(FaceButtons(1));   //  97 K: button 2
@@ -221,12 +214,15 @@ void MakeFontSheets(const Face& face, std::vector<Sheet>& out) {
   cells.push_back(MouseIcon());                         // 125 the pointer
   cells.push_back(Image(kCell, kCell));                 // 126 unused
   cells.push_back(Image(kCell, kCell));                 // 127 unused
-  out.push_back({"common/bandwidth.png", PackFrames(cells, 16, kCell, kCell), kCell, kCell, 128});
+  constexpr const assets::Asset& font = assets::Picture("bandwidth");
+  static_assert(font.frameW == kCell && font.frameH == kCell && font.frames == 128);
+  out.push_back({&font, PackFrames(cells, 16, kCell, kCell)});
 
   // Default font of the graphics module: 96 cells of 16 x 24, the outer pixel
   // columns of every cell left empty (they are cut off when loaded).
-  const int fw = 16, fh = 24, ss = 4;
-  Image strip(fw * 96, fh);
+  constexpr const assets::Asset& plain = assets::Picture("kiri_font");
+  const int fw = plain.frameW, fh = plain.frameH, ss = 4;
+  Image strip(fw * plain.frames, fh);
   for (int f = 1; f < 95; ++f) {
     int cp = f + 32;
     Box gb = GlyphBox(face, cp);
@@ -248,7 +244,7 @@ void MakeFontSheets(const Face& face, std::vector<Sheet>& out) {
     }
     Put(strip, cell, f * fw, 0);
   }
-  out.push_back({"kiri_font.png", strip, fw, fh, 96});
+  out.push_back({&plain, strip});
 }
 
 }  // namespace ag

@@ -282,15 +282,15 @@ Image Stars() {
 
 void MakeInterface(const Face& face, std::vector<Sheet>& out) {
   Image emblem = Emblem(face);
-  out.push_back({"common/icons.png", Icons(emblem), 128, 128, 16});
-  out.push_back({"common/ZEMALogo.png", std::move(emblem), 1024, 1024, 1});
-  out.push_back({"common/circle.png", Circles(), 256, 256, 4});
-  out.push_back({"common/options.png", OptionIcons(), 68, 68, 49});
-  out.push_back({"common/part-shapefull.png", ShapeFull(), 32, 32, 16});
-  out.push_back({"common/parts_shape.png", ShapeOutline(), 32, 32, 16});
-  out.push_back({"common/parts_smoke.png", Smoke(), 32, 32, 16});
-  out.push_back({"common/parts_cluster.png", Cluster(), 32, 32, 16});
-  out.push_back({"common/parts_stars.png", Stars(), 32, 32, 16});
+  out.push_back({&assets::Picture("icons"), Icons(emblem)});
+  out.push_back({&assets::Picture("ZEMALogo"), std::move(emblem)});
+  out.push_back({&assets::Picture("circle"), Circles()});
+  out.push_back({&assets::Picture("options"), OptionIcons()});
+  out.push_back({&assets::Picture("part-shapefull"), ShapeFull()});
+  out.push_back({&assets::Picture("parts_shape"), ShapeOutline()});
+  out.push_back({&assets::Picture("parts_smoke"), Smoke()});
+  out.push_back({&assets::Picture("parts_cluster"), Cluster()});
+  out.push_back({&assets::Picture("parts_stars"), Stars()});
 }
 
 }  // namespace ag

@@ -411,13 +411,15 @@ Image Emblem(const Face& face) {
 }
 
 void MakeScenes(const Face& face, std::vector<Sheet>& out) {
+  constexpr const assets::Asset& menu = assets::Picture("menu");
   std::vector<Image> frames{Backdrop(), Foreground(), TreeSide(DrawHero()), Image(kF, kF)};
-  out.push_back({"game/menu.png", PackFrames(frames, 2, kF, kF), kF, kF, 4});
-  out.push_back({"game/logo.png", Logo(face), 1024, 512, 1});
+  out.push_back({&menu, PackFrames(frames, 2, menu.frameW, menu.frameH)});
+  out.push_back({&assets::Picture("logo"), Logo(face)});
+  constexpr const assets::Asset& badgeSheet = assets::Picture("BadgesA");
   std::vector<Image> badges;
-  for (int i = 0; i < 64; ++i) badges.push_back(Badge(i / 8, i % 8));
-  out.push_back({"game/BadgesA.png", PackFrames(badges, 8, 64, 64), 64, 64, 64});
-  out.push_back({"common/scoreboard.png", Scoreboard(), 256, 256, 1});
+  for (int i = 0; i < badgeSheet.frames; ++i) badges.push_back(Badge(i / 8, i % 8));
+  out.push_back({&badgeSheet, PackFrames(badges, 8, badgeSheet.frameW, badgeSheet.frameH)});
+  out.push_back({&assets::Picture("scoreboard"), Scoreboard()});
 }
 
 }  // namespace ag

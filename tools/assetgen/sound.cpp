@@ -206,17 +206,18 @@ std::vector<float> Choose() {
 }  // namespace
 
 void MakeEffects(std::vector<Sound>& out) {
-  auto add = [&out](const char* path, std::vector<float> s) { out.push_back({path, std::move(s), kRate, 1}); };
-  add("game/sfx/001.wav", Mismatch());
-  add("game/sfx/002.wav", Turn());
-  add("game/sfx/003.wav", Match());
-  add("game/sfx/004.wav", Bump());
-  add("game/sfx/005.wav", Fire());
-  add("game/sfx/006.wav", Hit());
-  add("common/095.wav", Sparkle());
-  add("common/096.wav", Jingle());
-  add("common/098.wav", Tick());
-  add("common/099.wav", Choose());
+  auto add = [&out](const assets::Asset& a, std::vector<float> s) { out.push_back({&a, std::move(s), kRate, 1}); };
+  namespace sfx = assets::sfx;
+  add(assets::Effect(sfx::kMismatch), Mismatch());
+  add(assets::Effect(sfx::kTurn), Turn());
+  add(assets::Effect(sfx::kMatch), Match());
+  add(assets::Effect(sfx::kBump), Bump());
+  add(assets::Effect(sfx::kFire), Fire());
+  add(assets::Effect(sfx::kHit), Hit());
+  add(assets::Effect(sfx::kSparkle), Sparkle());
+  add(assets::Effect(sfx::kJingle), Jingle());
+  add(assets::Effect(sfx::kMenuMove), Tick());
+  add(assets::Effect(sfx::kMenuChoose), Choose());
 }
 
 bool WriteWav(const std::string& path, const Sound& s) {

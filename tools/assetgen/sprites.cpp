@@ -522,12 +522,14 @@ Image DrawFace(int face) {
 void MakeSprites(const Face&, std::vector<Sheet>& out) {
   std::vector<Image> a{Character(false), Character(true), CardBack(), CardFront()};
   for (int f = 0; f < 12; ++f) a.push_back(DrawFace(f));
-  out.push_back({"game/gfx.png", PackFrames(a, 4, 128, 128), 128, 128, 16});
+  constexpr const assets::Asset& gfx = assets::Picture("gfx");
+  out.push_back({&gfx, PackFrames(a, 4, gfx.frameW, gfx.frameH)});
   std::vector<Image> b;
   for (int f = 12; f < 17; ++f) b.push_back(DrawFace(f));
   while (b.size() < 15) b.push_back(Image(128, 128));
   b.push_back(Shot());
-  out.push_back({"game/gfx2.png", PackFrames(b, 4, 128, 128), 128, 128, 16});
+  constexpr const assets::Asset& gfx2 = assets::Picture("gfx2");
+  out.push_back({&gfx2, PackFrames(b, 4, gfx2.frameW, gfx2.frameH)});
 }
 
 }  // namespace ag

@@ -274,7 +274,7 @@ Sound MakeTune() {
   // Reverb over two passes of the loop; the second pass already holds the
   // tail of the end, so the loop joins seamlessly.
   Reverb rv(1.0f, 0.78f);
-  Sound s;
+  Sound s{&assets::Tune("garden"), {}};
   s.channels = 2;
   s.rate = kRate;
   s.samples.resize(kLen * 2);
