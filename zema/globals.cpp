@@ -52,6 +52,7 @@ float mPadx, mPady;
 int mwx, mwy, msx, msy, KeyPadMouse;
 float scrx, scry, aimx, aimy, ZEMA_ScrollX, ZEMA_ScrollY;
 int ZEMA_Partto, ZEMA_LChan, ZEMA_MusicPlaying;
+int ZEMA_GameType, ZEMA_LastPlay, ZEMA_LastRank, ZEMA_OnlineBoard;
 String ZEMA_LastTune;
 
 namespace {
@@ -96,6 +97,7 @@ void InitGlobals() {
   mPadx = mPady = 0.0f;
   scrx = scry = aimx = aimy = ZEMA_ScrollX = ZEMA_ScrollY = 0.0f;
   ZEMA_Partto = ZEMA_LChan = ZEMA_MusicPlaying = 0;
+  ZEMA_GameType = ZEMA_LastPlay = ZEMA_LastRank = ZEMA_OnlineBoard = 0;
   ZEMA_LastTune.clear();
 }
 

@@ -121,6 +121,12 @@ extern int ZEMA_LChan;          // channel of the last effect
 extern String ZEMA_LastTune;    // name of the last tune started
 extern int ZEMA_MusicPlaying;   // 0 none, 1 playing, 2 paused
 
+// Scores and the end of a game.
+extern int ZEMA_GameType;       // game type being played, 1..ZEMA_Levels (set when a game starts)
+extern int ZEMA_LastPlay;       // game type of the last recorded game; 0 before any
+extern int ZEMA_LastRank;       // top-five place 0..4 the last recorded game took, or -1
+extern int ZEMA_OnlineBoard;    // 1 once an online table has been received
+
 // The global initialisation: every table zero-filled, every scalar at its
 // initial value. Runs once before the App is created (tests run it again to
 // start from a clean framework).
