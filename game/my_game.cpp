@@ -35,7 +35,7 @@ int MyGame::OnCreate() {
   ZEMA_GameNum = QUELBROOK_GAME_NUMBER;
   ZEMA_Keyword = FromLatin1(QUELBROOK_SCRAMBLE_KEYWORD);
   ZEMA_AllowName = 1;
-  ZEMA_Levels = 3;
+  ZEMA_Levels = difficulty::kCount;
   isOuya = 0;
   ZEMA_AllowMouseControl = 1;
   ZEMA_MixControls = 1;
@@ -44,18 +44,18 @@ int MyGame::OnCreate() {
   SetCLSCol(0, 0, 0, 1);
   ResetDraw();
   ZEMA_Loader = 1;
-  ZEMA_GameMode = kModeMenu;
+  ZEMA_GameMode = gamemode::kMenu;
   SetDefaults();  // the player's saved settings are read over these
   std::fill_n(kdis, kLockSize, 1);  // nothing already held acts before it is released
   std::fill_n(mdis, kLockSize, 1);
-  ZEMA_OptCred = kOverlayNone;
-  ZEMA_MenuPos[menupos::kSelected] = 1;
-  ZEMA_MenuPos[menupos::kEntry2] = 1;
-  ZEMA_MenuPos[menupos::kRightEdge] = jscrw - 32;
-  std::fill_n(grid, 5000000, 0.0f);
+  ZEMA_OptCred = overlay::kNone;
+  ZEMA_MenuPos[menupos::kStage] = menupos::kStageMain;
+  ZEMA_MenuPos[menupos::kDifficultyRow] = difficulty::kNormal - 1;
+  ZEMA_MenuPos[menupos::kPanelOffset] = jscrw - menupos::kPanelsOutMargin;
+  std::fill_n(grid, cell::kClearedFloats, 0.0f);
   std::fill_n(plr, kPlrSize, 0.0f);
-  std::fill_n(obj, 5100, 0.0f);
-  std::fill_n(part, 2501, 0.0f);
+  std::fill_n(obj, object::kClearedFloats, 0.0f);
+  std::fill_n(part, particle::kClearedFloats, 0.0f);
   ResetStars();
   ZEMA_EndofGame = 0;
   ZEMA_EndReason = 0;
@@ -75,8 +75,8 @@ int MyGame::OnUpdate() {
   UpdateWorld();
   if (ZEMA_Loader > 0) LoadScreen();
   if (ZEMA_Loader == 0) {  // read again: the update that ends loading already dispatches
-    if (ZEMA_GameMode != kModeMenu) ZEMA_MenuPos[menupos::kSlideIn] = menupos::kSlideInStart;
-    if (ZEMA_OptCred == kOverlayNone) RunModeHandler();
+    if (ZEMA_GameMode != gamemode::kMenu) ZEMA_MenuPos[menupos::kSlideIn] = menupos::kSlideInStart;
+    if (ZEMA_OptCred == overlay::kNone) RunModeHandler();
     RunOverlays();
   }
   Buffer();
@@ -92,7 +92,7 @@ int MyGame::OnRender() { return RenderWorld(0); }
 // One handler per mode; the screens are connected here as they land.
 void MyGame::RunModeHandler() {
   switch (ZEMA_GameMode) {
-    case kModePlaying:
+    case gamemode::kPlaying:
       if (ZEMA_EndofGame > 0) ZEMA_Paused = 0;
       break;
     default:

@@ -5,22 +5,6 @@
 
 #include "engine/host/app/app.h"
 
-// Game modes (zema::ZEMA_GameMode).
-enum GameMode : int {
-  kModeMenu = 0,        // main menu
-  kModeReturning = 1,   // back to the menu after a game
-  kModePlaying = 10,    // in play
-  kModeStarting = 11,   // a game is being started
-};
-
-// Overlays (zema::ZEMA_OptCred); they hold back the mode handler while open.
-enum Overlay : int {
-  kOverlayNone = 0,
-  kOverlayOptions = 1,
-  kOverlayCredits = 2,
-  kOverlayNameEntry = 3,
-};
-
 class MyGame : public App {
  public:
   static constexpr int kUpdatesPerSecond = 60;

@@ -5,6 +5,7 @@
 #include <cmath>      // fabs
 
 #include "engine/input/input_device.h"
+#include "engine/input/keycodes.h"  // the named key codes of the key table
 #include "zema/globals.h"
 #include "zema/tables.h"
 
@@ -15,23 +16,26 @@ constexpr float kDeadZone = 0.3f;
 constexpr float kRampStep = 0.4f;    // per update while a direction key is held
 constexpr float kReturnStep = 0.25f; // per update back to the centre
 
+constexpr int Letter(char c) { return key::kA + (c - 'A'); }
+constexpr int Keypad(int digit) { return key::kNumpad0 + digit; }
+
 // Keys of the keyboard record, per field; 0 ends a row.
 struct KeyRow {
   int field;
   int keys[5];
 };
 constexpr KeyRow kKeyRows[] = {
-    {ctl::kUp, {38, 87, 104}},            // Up, W, keypad 8
-    {ctl::kDown, {40, 83, 98, 101}},      // Down, S, keypad 2, keypad 5
-    {ctl::kLeft, {37, 65, 100}},          // Left, A, keypad 4
-    {ctl::kRight, {39, 68, 102}},         // Right, D, keypad 6
-    {ctl::kAction, {90, 74, 32, 13}},     // Z, J, Space, Enter
-    {ctl::kButton2, {88, 75, 17}},        // X, K, Control
-    {ctl::kButton3, {67, 76, 16}},        // C, L, Shift
-    {ctl::kButton4, {86, 73}},            // V, I
-    {ctl::kButton5, {66, 85}},            // B, U
-    {ctl::kButton6, {78, 79}},            // N, O
-    {ctl::kPause, {27, 192, 46, 8}},      // Escape, back-quote, Delete, Backspace
+    {ctl::kUp, {key::kUp, Letter('W'), Keypad(8)}},
+    {ctl::kDown, {key::kDown, Letter('S'), Keypad(2), Keypad(5)}},
+    {ctl::kLeft, {key::kLeft, Letter('A'), Keypad(4)}},
+    {ctl::kRight, {key::kRight, Letter('D'), Keypad(6)}},
+    {ctl::kAction, {Letter('Z'), Letter('J'), key::kSpace, key::kEnter}},
+    {ctl::kButton2, {Letter('X'), Letter('K'), key::kControl}},
+    {ctl::kButton3, {Letter('C'), Letter('L'), key::kShift}},
+    {ctl::kButton4, {Letter('V'), Letter('I')}},
+    {ctl::kButton5, {Letter('B'), Letter('U')}},
+    {ctl::kButton6, {Letter('N'), Letter('O')}},
+    {ctl::kPause, {key::kEscape, key::kBackQuote, key::kDelete, key::kBackspace}},
 };
 
 // Joystick buttons (slot k of the pad) per field; -1 ends a row.

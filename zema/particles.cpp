@@ -135,7 +135,7 @@ int DoParticles() {
 }
 
 int ResetParticles() {
-  std::fill_n(part, kPartSize, 0.0f);
+  std::fill_n(part, particle::kClearedFloats, 0.0f);
   return 0;
 }
 

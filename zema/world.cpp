@@ -23,7 +23,6 @@ constexpr float kFade = 0.0625f;  // background colour: 1/16 of the way per upda
 constexpr int kPadRange = 64;     // pointer pad: units for full deflection
 constexpr int kPadDrag = 8;       // pad centre follows a far pointer by this per update
 constexpr int kNotSet = -100;
-constexpr int kLastReplayed = 4999;
 
 // Counts one event into a rate window of ZEMA_Data.
 void CountRate(int countField, int windowField, int rateField) {
@@ -145,9 +144,9 @@ void Replay() {
 
 int UpdateWorld() {
   CountRate(data::kUpdateCount, data::kUpdateWindow, data::kUpdateRate);
-  if (ZEMA_GameMode != 10) {
+  if (ZEMA_GameMode != gamemode::kPlaying) {
     ZEMA_Paused = 0;
-    ZEMA_MenuPos[menupos::kPauseReady] = 1;
+    ZEMA_MenuPos[menupos::kPauseSelected] = menupos::kPauseResume;
   }
   FunctionKeys();
   FadeBackground();
@@ -164,7 +163,7 @@ int RenderWorld(int fixedWidth) {
   for (int i = 0; i < slot::kDrawable; ++i) {
     if (ZEMA_ImgD[i] <= 0) ZEMA_ImgD[i] = 1;
   }
-  if (Bufferup > kLastReplayed) Bufferup = kLastReplayed;
+  if (Bufferup > rec::kMaxReplayed) Bufferup = rec::kMaxReplayed;
   CountRate(data::kRenderCount, data::kRenderWindow, data::kRenderRate);
   ComputeVirtualScreen(fixedWidth);
   float aspect = RealW > 0 ? RealH / static_cast<float>(RealW) : 0.0f;

@@ -13,6 +13,7 @@ inline constexpr int k0 = 48;  // digits 48..57
 inline constexpr int kA = 65;  // letters 65..90
 inline constexpr int kNumpad0 = 96;
 inline constexpr int kF1 = 112;  // F1..F12 = 112..123
+inline constexpr int kBackQuote = 192;  // ` and ~
 inline constexpr int kJoyBase = 256;  // 256 + port * 32 + slot
 inline constexpr int kTouchBase = 384;  // touch points 0..31
 inline constexpr int kBack = 416;   // leave key

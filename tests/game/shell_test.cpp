@@ -2,6 +2,7 @@
 // mode dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "build_config.h"
@@ -13,24 +14,92 @@ using namespace zema;
 
 namespace {
 
-TEST(Shell, CreateSetsUpTheFramework) {
+template <typename T, size_t N>
+bool AllZero(const T (&table)[N], size_t count = N) {
+  return std::all_of(table, table + count, [](T v) { return v == T{}; });
+}
+
+// The first update draws the loading screen: a sand-coloured backdrop that
+// overhangs the screen on every side, over a background fading to black.
+TEST(Shell, TheFirstUpdateDrawsTheLoadingScreen) {
   GameHarness h;
+  h.Update();
+  auto records = h.Recording();
+  ASSERT_FALSE(records.empty());
+  const DrawRecord& backdrop = records[0];
+  EXPECT_EQ(backdrop.Kind(), rec::kRect);
+  EXPECT_EQ(backdrop.X(), -128);
+  EXPECT_EQ(backdrop.Y(), -128);
+  EXPECT_EQ(backdrop.f[rec::kV3], jscrw + 256);
+  EXPECT_EQ(backdrop.f[rec::kV4], jscrh + 256);
+  EXPECT_EQ(backdrop.Red(), 180);
+  EXPECT_EQ(backdrop.Green(), 160);
+  EXPECT_EQ(backdrop.Blue(), 120);
+  EXPECT_EQ(ZEMA_DrawStyle[style::kBgTargetRed] + ZEMA_DrawStyle[style::kBgTargetGreen] +
+                ZEMA_DrawStyle[style::kBgTargetBlue], 0);
+  EXPECT_EQ(ZEMA_DrawStyle[style::kBgAlpha], 1);
   EXPECT_EQ(UpdateRate(), 60);
+}
+
+// With no saved state the player starts from the default settings; the
+// game's own number and keyword are in place for the state and the scores.
+TEST(Shell, AFirstStartHasTheDefaultSettings) {
+  GameHarness h;
+  h.FinishLoading();
+  EXPECT_EQ(ZEMA_Set[set::kMusicVolume], 7);
+  EXPECT_EQ(ZEMA_Set[set::kEffectVolume], 7);
+  EXPECT_EQ(ZEMA_Set[set::kInvertLeftY], 1);
+  EXPECT_EQ(ZEMA_Set[set::kInvertRightY], 1);
+  EXPECT_EQ(ZEMA_Set[set::kOverscan], 0);
+  EXPECT_EQ(ZEMA_Set[set::kDebugMode], 0);
+  EXPECT_EQ(ZEMA_Set[set::kFontLoaded], 1);
   EXPECT_EQ(ZEMA_GameNum, QUELBROOK_GAME_NUMBER);
   EXPECT_EQ(ZEMA_Keyword.size(), 98u);
-  EXPECT_EQ(ZEMA_Loader, 1);
-  EXPECT_EQ(ZEMA_GameMode, 0);
-  EXPECT_EQ(ZEMA_OptCred, 0);
+}
+
+// Once loading is done the main menu is up with its main list, the
+// difficulty list would open on "Normal", the panels wait outside the
+// screen to slide in, and no overlay is open.
+TEST(Shell, LoadingEndsInTheMainMenu) {
+  GameHarness h;
+  h.FinishLoading();
+  EXPECT_EQ(ZEMA_Loader, 0);
+  EXPECT_EQ(ZEMA_GameMode, gamemode::kMenu);
+  EXPECT_EQ(ZEMA_OptCred, overlay::kNone);
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kStage], menupos::kStageMain);
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kDifficultyRow] + 1, difficulty::kNormal);
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kPanelOffset], jscrw - 32);
+  EXPECT_EQ(ZEMA_Levels, 3);
   EXPECT_EQ(ZEMA_AllowName, 1);
   EXPECT_EQ(HasQuit, 1);
-  for (int i = 0; i < kLockSize; ++i) {
-    EXPECT_EQ(kdis[i], 1);
-    EXPECT_EQ(mdis[i], 1);
-  }
-  EXPECT_EQ(ZEMA_MenuPos[menupos::kSelected], 1);
-  EXPECT_EQ(ZEMA_MenuPos[menupos::kRightEdge], jscrw - 32);
-  EXPECT_EQ(ZEMA_DrawStyle[style::kBgTargetRed], 0);
-  EXPECT_EQ(ZEMA_DrawStyle[style::kBgAlpha], 1);
+  EXPECT_EQ(ZEMA_EndofGame, 0);
+}
+
+// Whatever the tables held before, the game starts on a clear board with no
+// player, creature, shot or particle.
+TEST(Shell, StartUpClearsTheGameTables) {
+  GameHarness h{false};
+  std::fill_n(grid, cell::kClearedFloats, 3.0f);
+  std::fill_n(plr, kPlrSize, 3.0f);
+  std::fill_n(obj, object::kClearedFloats, 3.0f);
+  std::fill_n(part, particle::kClearedFloats, 3.0f);
+  ZEMA_EndofGame = 40;
+  ZEMA_EndReason = endreason::kQuit;
+  h.host.Start();
+  EXPECT_TRUE(AllZero(grid, cell::kClearedFloats));
+  EXPECT_TRUE(AllZero(plr));
+  EXPECT_TRUE(AllZero(obj, object::kClearedFloats));
+  EXPECT_TRUE(AllZero(part, particle::kClearedFloats));
+  EXPECT_EQ(ZEMA_EndofGame, 0);
+  EXPECT_EQ(ZEMA_EndReason, endreason::kGameOver);
+}
+
+// A key or button already held when the game starts must be released
+// before it acts: every lock starts set.
+TEST(Shell, KeysHeldThroughStartUpAreLocked) {
+  GameHarness h;
+  EXPECT_EQ(std::count(kdis, kdis + kLockSize, 1), kLockSize);
+  EXPECT_EQ(std::count(mdis, mdis + kLockSize, 1), kLockSize);
 }
 
 TEST(Shell, LoadingEndsInTheUpdateThatPassesStageSixty) {
@@ -97,7 +166,7 @@ TEST(Shell, ImageSlotsBelowSeventyComeFromTheGameFolder) {
 TEST(Shell, PausedPlayIsFrozenUntilTheGameEnds) {
   GameHarness h;
   h.FinishLoading();
-  ZEMA_GameMode = 10;
+  ZEMA_GameMode = gamemode::kPlaying;
   ZEMA_Paused = 1;
   h.Update();
   EXPECT_EQ(ZEMA_Paused, 1);
@@ -109,10 +178,10 @@ TEST(Shell, PausedPlayIsFrozenUntilTheGameEnds) {
 TEST(Shell, LeavingPlayClearsThePauseAndResetsTheMenuSlide) {
   GameHarness h;
   h.FinishLoading();
-  ZEMA_GameMode = 10;
+  ZEMA_GameMode = gamemode::kPlaying;
   ZEMA_Paused = 1;
   h.Update();
-  ZEMA_GameMode = 1;
+  ZEMA_GameMode = gamemode::kReturning;
   ZEMA_MenuPos[menupos::kSlideIn] = 0;
   h.Update();
   EXPECT_EQ(ZEMA_Paused, 0);

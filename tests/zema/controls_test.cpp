@@ -1,7 +1,10 @@
 // The control table: ramps, dead zones, mixing, locks and pointer tests.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/input/input_device.h"
+#include "engine/input/keycodes.h"
 #include "tests/support/game_harness.h"
 #include "zema/controls.h"
 #include "zema/world.h"
@@ -65,28 +68,80 @@ TEST_F(ControlsTest, LeftAndRightTogetherCancelButSetBothFlags) {
   EXPECT_EQ(Keys(ctl::kRight), 1);
 }
 
-TEST_F(ControlsTest, StickDeadZone) {
-  Stick(0.2f, 0.25f);
-  PollJoysticks();
-  DoControls();
-  EXPECT_EQ(Player(ctl::kStickX), 0);
-  EXPECT_EQ(Player(ctl::kStickY), 0);
-  Stick(0.2f, 0.5f);
-  PollJoysticks();
-  DoControls();
-  EXPECT_FLOAT_EQ(Player(ctl::kStickX), 0.2f);
-  EXPECT_FLOAT_EQ(Player(ctl::kStickY), 0.5f);
-  EXPECT_EQ(Player(ctl::kDown), 1);
-  EXPECT_EQ(Player(ctl::kLeft), 0);
+// Every key of the keyboard table, pressed alone, sets its own control of
+// the keyboard record and no other.
+TEST_F(ControlsTest, EachKeyAloneSetsOnlyItsOwnControl) {
+  constexpr auto L = [](char c) { return key::kA + (c - 'A'); };
+  constexpr auto Pad = [](int d) { return key::kNumpad0 + d; };
+  struct Case {
+    const char* name;
+    int code;
+    int field;
+  } cases[] = {
+      {"Up", key::kUp, ctl::kUp},           {"W", L('W'), ctl::kUp},           {"keypad 8", Pad(8), ctl::kUp},
+      {"Down", key::kDown, ctl::kDown},     {"S", L('S'), ctl::kDown},         {"keypad 2", Pad(2), ctl::kDown},
+      {"keypad 5", Pad(5), ctl::kDown},     {"Left", key::kLeft, ctl::kLeft},  {"A", L('A'), ctl::kLeft},
+      {"keypad 4", Pad(4), ctl::kLeft},     {"Right", key::kRight, ctl::kRight}, {"D", L('D'), ctl::kRight},
+      {"keypad 6", Pad(6), ctl::kRight},    {"Z", L('Z'), ctl::kAction},       {"J", L('J'), ctl::kAction},
+      {"Space", key::kSpace, ctl::kAction}, {"Enter", key::kEnter, ctl::kAction}, {"X", L('X'), ctl::kButton2},
+      {"K", L('K'), ctl::kButton2},         {"Control", key::kControl, ctl::kButton2}, {"C", L('C'), ctl::kButton3},
+      {"L", L('L'), ctl::kButton3},         {"Shift", key::kShift, ctl::kButton3}, {"V", L('V'), ctl::kButton4},
+      {"I", L('I'), ctl::kButton4},         {"B", L('B'), ctl::kButton5},      {"U", L('U'), ctl::kButton5},
+      {"N", L('N'), ctl::kButton6},         {"O", L('O'), ctl::kButton6},      {"Escape", key::kEscape, ctl::kPause},
+      {"back-quote", 192, ctl::kPause}  /* GLFW grave accent */,     {"Delete", key::kDelete, ctl::kPause}, {"Backspace", key::kBackspace, ctl::kPause},
+  };
+  const int fields[] = {ctl::kUp,      ctl::kLeft,    ctl::kRight,   ctl::kDown,    ctl::kAction, ctl::kButton2,
+                        ctl::kButton3, ctl::kButton4, ctl::kButton5, ctl::kButton6, ctl::kPause};
+  for (const Case& c : cases) {
+    h_.host.PressKey(c.code);
+    Step();
+    std::string set;
+    for (int f : fields) {
+      if (Keys(f) != 0) set += std::to_string(f) + " ";
+    }
+    EXPECT_EQ(set, std::to_string(c.field) + " ") << c.name << " (code " << c.code << ")";
+    h_.host.ReleaseKey(c.code);
+    Step();
+  }
+  // A key outside the table sets nothing.
+  h_.host.PressKey(L('Q'));
+  Step();
+  for (int f : fields) EXPECT_EQ(Keys(f), 0) << "Q set control " << f;
 }
 
-TEST_F(ControlsTest, InvertedLeftStick) {
-  ZEMA_Set[set::kInvertLeftY] = 1;
-  Stick(0, 0.8f);
-  PollJoysticks();
-  DoControls();
-  EXPECT_FLOAT_EQ(Player(ctl::kStickY), -0.8f);
-  EXPECT_EQ(Player(ctl::kUp), 1);
+// The joystick's sticks: dead zone, inversion and the right stick's threshold.
+TEST_F(ControlsTest, StickReadings) {
+  struct Case {
+    const char* name;
+    float lx, ly, rx, ry;  // as GLFW reports them (the general map negates axis 3, the right y)
+    int invertLeft, invertRight;
+    float stickX, stickY, rightX, rightY;
+    int up, left, right, down;
+  } cases[] = {
+      {"inside the dead zone", 0.2f, 0.25f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"one axis out: both pass", 0.2f, 0.5f, 0, 0, 0, 0, 0.2f, 0.5f, 0, 0, 0, 0, 0, 1},
+      {"left y inverted", 0, 0.8f, 0, 0, 1, 0, 0, -0.8f, 0, 0, 1, 0, 0, 0},
+      {"left x at the dead zone", -0.3f, 0, 0, 0, 0, 0, -0.3f, 0, 0, 0, 0, 0, 0, 0},
+      {"right stick at 0.3", 0, 0, 0.3f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+      {"right stick beyond 0.3", 0, 0, 0.31f, 0.1f, 0, 0, 0, 0, 0.31f, -0.1f, 0, 0, 0, 0},
+      {"right y inverted", 0, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0.5f, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::fill_n(ZEMA_Control, kControlSize, 0.0f);
+    ZEMA_Set[set::kInvertLeftY] = c.invertLeft;
+    ZEMA_Set[set::kInvertRightY] = c.invertRight;
+    h_.host.joysticks = {{{c.lx, c.ly, c.rx, c.ry}, std::vector<unsigned char>(16, 0)}};
+    PollJoysticks();
+    DoControls();
+    EXPECT_FLOAT_EQ(Player(ctl::kStickX), c.stickX) << c.name;
+    EXPECT_FLOAT_EQ(Player(ctl::kStickY), c.stickY) << c.name;
+    EXPECT_FLOAT_EQ(Player(ctl::kRightX), c.rightX) << c.name;
+    EXPECT_FLOAT_EQ(Player(ctl::kRightY), c.rightY) << c.name;
+    EXPECT_EQ(Player(ctl::kUp), c.up) << c.name;
+    EXPECT_EQ(Player(ctl::kLeft), c.left) << c.name;
+    EXPECT_EQ(Player(ctl::kRight), c.right) << c.name;
+    EXPECT_EQ(Player(ctl::kDown), c.down) << c.name;
+  }
 }
 
 TEST_F(ControlsTest, TheKeyboardWinsOnlyWhereItIsNonZero) {
@@ -98,18 +153,6 @@ TEST_F(ControlsTest, TheKeyboardWinsOnlyWhereItIsNonZero) {
   PollJoysticks();
   DoControls();
   EXPECT_FLOAT_EQ(Player(ctl::kStickX), -0.4f);  // a non-zero keyboard axis wins
-}
-
-TEST_F(ControlsTest, RightStickNeedsMoreThanTheDeadZone) {
-  h_.host.joysticks = {{{0, 0, 0.3f, 0.1f}, std::vector<unsigned char>(16, 0)}};
-  PollJoysticks();
-  DoControls();
-  EXPECT_EQ(Player(ctl::kRightX), 0);
-  h_.host.joysticks = {{{0, 0, 0.31f, 0.1f}, std::vector<unsigned char>(16, 0)}};
-  PollJoysticks();
-  DoControls();
-  EXPECT_FLOAT_EQ(Player(ctl::kRightX), 0.31f);
-  EXPECT_FLOAT_EQ(Player(ctl::kRightY), -0.1f);  // the general map negates axis 3
 }
 
 TEST_F(ControlsTest, PlayKeyReadsRecordsByWho) {

@@ -157,12 +157,31 @@ TEST_F(DrawTest, ControlIconsBlinkOnThePadAndShowKeysOnTheKeyboard) {
   EXPECT_NEAR(glyphs[1].X() - glyphs[0].X(), 56, 1e-3);
 }
 
-TEST_F(DrawTest, BackslashNBreaksTheLine) {
-  Text(100, 50, u"A\\nB");
-  auto glyphs = h_.Recording(rec::kImage);
-  ASSERT_EQ(glyphs.size(), 2u);
-  EXPECT_EQ(glyphs[1].Frame(), 'B' - 32);
-  EXPECT_GT(glyphs[1].Y(), glyphs[0].Y() + 30);  // on the next line
+// After "\n" the pen starts the next line 38 units (the break's own
+// advance plus the line gap) right of and below the first line's start,
+// each scaled by the size along its axis.
+TEST_F(DrawTest, BackslashNStartsTheSecondLineAtItsPlace) {
+  struct Case {
+    float sizeX, sizeY;
+    float ax, ay;  // "A": the first line, after the leading space
+    float bx, by;  // "B": the second line
+  } cases[] = {
+      {1, 1, 124, 72, 138, 110},        // top of the line at 50 + 22
+      {2, 1.5f, 148, 83, 176, 140},     // 50 + 22 * 1.5, then 38 * 1.5 further down
+  };
+  for (const Case& c : cases) {
+    Sprtup = 0;
+    SetSize(c.sizeX, c.sizeY);
+    Text(100, 50, u"A\\nB");
+    auto glyphs = h_.Recording(rec::kImage);
+    ASSERT_EQ(glyphs.size(), 2u);
+    EXPECT_EQ(glyphs[0].Frame(), 'A' - 32);
+    EXPECT_EQ(glyphs[1].Frame(), 'B' - 32);
+    EXPECT_NEAR(glyphs[0].X(), c.ax, 1e-3) << "size " << c.sizeX;
+    EXPECT_NEAR(glyphs[0].Y(), c.ay, 1e-3) << "size " << c.sizeX;
+    EXPECT_NEAR(glyphs[1].X(), c.bx, 1e-3) << "size " << c.sizeX;
+    EXPECT_NEAR(glyphs[1].Y(), c.by, 1e-3) << "size " << c.sizeX;
+  }
 }
 
 TEST_F(DrawTest, GlyphsFarOffScreenAreSkipped) {

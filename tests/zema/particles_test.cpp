@@ -1,6 +1,7 @@
 // Particles: motion, life and the ring.
 #include <gtest/gtest.h>
 
+#include "engine/host/random.h"
 #include "tests/support/game_harness.h"
 #include "zema/draw.h"
 #include "zema/particles.h"
@@ -42,6 +43,42 @@ TEST_F(ParticlesTest, APopupRisesFasterUpToItsLimitAndFadesInFiftyFrames) {
   for (int i = 0; i < 30; ++i) DoParticles();
   EXPECT_NEAR(Slot(s)[particle::kVelY], -0.35f, 1e-6);
   EXPECT_NEAR(Lifetime(s) + 31, 50, 1);  // life 1 at 0.02 per frame, in float steps
+}
+
+// One frame of a kind's own motion, with the generator's next two values r1
+// and r2 (drawn in this order): smoke rises, slow smoke at half the rate,
+// falling shapes gain speed downwards, slowing shapes lose speed.
+TEST_F(ParticlesTest, EachKindMovesByItsOwnRule) {
+  struct Case {
+    const char* name;
+    int kind;
+    float (*vx)(float vx, float r1, float r2);
+    float (*vy)(float vy, float r1, float r2);
+  } cases[] = {
+      {"smoke", particle::kSmoke, [](float v, float, float r2) { return v * (0.95f + r2 * 0.03f); },
+       [](float v, float r1, float) { return v - (0.025f + r1 * 0.075f); }},
+      {"slow smoke", particle::kSlowSmoke, [](float v, float, float r2) { return v * (0.95f + r2 * 0.03f); },
+       [](float v, float r1, float) { return v - (0.0125f + r1 * 0.0375f); }},
+      {"falling", particle::kFalling, [](float v, float, float r2) { return v * (0.95f + r2 * 0.03f); },
+       [](float v, float r1, float) { return v + 0.1f + r1 * 0.15f; }},
+      {"slowing", particle::kSlowing, [](float v, float r1, float) { return v * (0.92f + r1 * 0.04f); },
+       [](float v, float, float r2) { return v * (0.92f + r2 * 0.04f); }},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t seed : {1u, 99999u, 0xdeadbeefu}) {
+      ResetParticles();
+      ThrowParticle(400, 300, c.kind, 1, 135, 4);  // down and to the right
+      float* p = Slot(ZEMA_Partto);
+      const float vx = p[particle::kVelX], vy = p[particle::kVelY], y = p[particle::kY];
+      Seed = seed;
+      const float r1 = Rnd(), r2 = Rnd();
+      Seed = seed;
+      DoParticles();
+      EXPECT_NEAR(p[particle::kY], y + vy, 1e-4) << c.name;  // moved by the old velocity first
+      EXPECT_NEAR(p[particle::kVelX], c.vx(vx, r1, r2), 1e-5) << c.name << " seed " << seed;
+      EXPECT_NEAR(p[particle::kVelY], c.vy(vy, r1, r2), 1e-5) << c.name << " seed " << seed;
+    }
+  }
 }
 
 TEST_F(ParticlesTest, KindFourTravelsStraightForAboutSixtySevenFrames) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "build_config.h"
 #include "engine/audio/audio.h"
@@ -18,10 +20,11 @@ using namespace zema;
 
 namespace {
 
-// A short 16-bit mono WAV.
+// A 16-bit mono WAV of two seconds: long enough to still be playing when a
+// test on a busy machine looks at its channel.
 void WriteWav(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
-  const uint32_t samples = 4410, dataBytes = samples * 2;
+  const uint32_t samples = 88200, dataBytes = samples * 2;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -114,9 +117,47 @@ TEST_F(SoundTest, EffectsRotateOverThirtyTwoChannels) {
   EXPECT_EQ(channels[30], 31);
   EXPECT_EQ(channels[31], 0);
   EXPECT_EQ(channels[32], 1);  // the 33rd reuses the channel of the first
-  if (GetAudioDevice() && ChannelState(1) != 0) {
-    EXPECT_EQ(ChannelState(1), 1);
+  if (!GetAudioDevice() || !GetAudioDevice()->context)
+    GTEST_SKIP() << "no OpenAL device (run with ALSOFT_DRIVERS=null): the rotation was checked, "
+                    "whether the reused channel plays was not";
+  EXPECT_EQ(ChannelState(1), 1);  // restarted, not left stopped
+}
+
+// An audio device that notes every channel volume it is given.
+class VolumeRecorder : public gxtkAudio {
+ public:
+  int SetVolume(int channel, float volume) override {
+    volumes.push_back({channel, volume});
+    return gxtkAudio::SetVolume(channel, volume);
   }
+  struct Set {
+    int channel;
+    float volume;
+  };
+  std::vector<Set> volumes;
+};
+
+// The gain of an effect's channel is its volume times a tenth of the
+// effects volume setting.
+TEST(PlaySfxGain, FollowsTheEffectsVolumeSetting) {
+  GameHarness h{false};  // the recorder is the only device
+  VolumeRecorder audio;
+  SetAudioDevice(&audio);
+  ZEMA_SFX[1] = std::make_shared<Sound>(std::make_shared<gxtkSample>());
+  struct Case {
+    int setting;
+    float volume, gain;
+  } cases[] = {{0, 1, 0}, {5, 1, 0.495f}, {10, 1, 0.99f}, {5, 0.5f, 0.25f}, {10, 0.2f, 0.2f}};
+  for (const Case& c : cases) {
+    audio.volumes.clear();
+    ZEMA_Set[set::kEffectVolume] = c.setting;
+    PlaySFX(1, 1, c.volume, 0);
+    ASSERT_EQ(audio.volumes.size(), 1u) << "setting " << c.setting;
+    EXPECT_EQ(audio.volumes[0].channel, ZEMA_LChan);
+    EXPECT_NEAR(audio.volumes[0].volume, c.gain, 1e-6) << "setting " << c.setting << ", volume " << c.volume;
+  }
+  ZEMA_SFX[1].reset();
+  SetAudioDevice(nullptr);
 }
 
 TEST_F(SoundTest, EffectVolumeIsForcedIntoRange) {

@@ -83,7 +83,7 @@ TEST(UpdateWorld, OutsidePlayThePauseIsCleared) {
   ZEMA_Paused = 1;
   UpdateWorld();
   EXPECT_EQ(ZEMA_Paused, 0);
-  EXPECT_EQ(ZEMA_MenuPos[menupos::kPauseReady], 1);
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kPauseSelected], menupos::kPauseResume);
   ZEMA_GameMode = 10;
   ZEMA_Paused = 1;
   UpdateWorld();
