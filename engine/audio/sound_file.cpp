@@ -7,6 +7,7 @@
 #include <bit>        // endian: decoded 16-bit samples are stored in host order
 #include <climits>    // INT_MAX: OpenAL takes a buffer's byte count as an int
 #include <cstring>    // memcpy
+#include <memory>     // unique_ptr: the decoder's arena
 
 #include "engine/host/bbgame.h"
 
@@ -24,6 +25,20 @@ namespace {
 constexpr size_t kReadStep = 64 * 1024;
 // Samples per channel of the largest Vorbis frame.
 constexpr int kOggFrameSamples = 4096;
+// The one block of memory stb_vorbis works in while it decodes a stream:
+// the decoder itself, its setup (codebooks, floors, residues, the MDCT
+// tables) and its scratch space all come out of it, and nothing else is
+// allocated. A damaged stream can therefore never leave memory behind
+// (the block goes when the load ends, whatever the decoder did), and the
+// most a stream of any size can ask of the decoder is this block: a setup
+// that needs more is refused as out of memory.
+// Measured with the decoder's own figures (smallest block that opens and
+// decodes): the game's tune, stereo at 44.1 kHz, needs 179 KiB; streams
+// from libvorbis at every quality from -1 to 10 and 8 to 96 kHz need at
+// most 222 KiB in mono or stereo and 761 KiB in 5.1. 2 MiB leaves nine
+// times the need of any mono or stereo stream and over twice that of 5.1.
+// The sound effects are WAV and never reach the decoder.
+constexpr int kOggDecoderArenaBytes = 2 * 1024 * 1024;
 
 // ---------------------------------------------------------------------------
 // Little-endian reads; each is false when the file ends first.
@@ -222,8 +237,12 @@ std::optional<AudioData> LoadOGG(std::FILE* file) {
   if (start < 0) return std::nullopt;
   const bool headerFits = CommentHeaderFits(file);
   if (fseeko(file, start, SEEK_SET) != 0 || !headerFits) return std::nullopt;
+  // Zeroed, so that a damaged stream decodes the same way every time.
+  // Declared before the decoder, so it outlives every return below.
+  const std::unique_ptr<char[]> arena = std::make_unique<char[]>(kOggDecoderArenaBytes);
+  const stb_vorbis_alloc arenaSetup{arena.get(), kOggDecoderArenaBytes};
   int error = 0;
-  stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, nullptr);  // 0: we close the file
+  stb_vorbis* decoder = stb_vorbis_open_file(file, 0, &error, &arenaSetup);  // 0: we close the file
   if (!decoder) return std::nullopt;
   const stb_vorbis_info info = stb_vorbis_get_info(decoder);
   const int channels = info.channels;

@@ -27,7 +27,8 @@ std::optional<AudioData> LoadWAV(std::FILE* file);
 
 // Decodes a whole Ogg Vorbis stream from the file's current position into
 // 16-bit samples; never closes the file. None when the stream cannot be
-// opened.
+// opened, which includes a setup header that needs more memory than the
+// decoder's fixed arena (2 MiB; see sound_file.cpp for the figures).
 std::optional<AudioData> LoadOGG(std::FILE* file);
 
 // The host's loader: opens the path (already through FixDataPath) with

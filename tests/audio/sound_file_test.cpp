@@ -1,6 +1,9 @@
 // Sound file loading: the WAV reader on hand-made files (good, odd, lying,
 // truncated), the Ogg decoder on files encoded here, and the choice of
 // reader by extension.
+#include <malloc.h>  // mallinfo2: the heap in use around the damaged-file loop
+
+#include <algorithm>  // search for the setup header
 #include <cstdio>
 #include <cstdlib>  // malloc, free for the allocation probe
 #include <new>
@@ -26,11 +29,6 @@ void* operator new(size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-// stb_vorbis (libstb) does not free the code lengths of a sparse codebook
-// when the setup header turns out damaged further on; the leak checker of
-// the address-sanitizer build is told to expect that of libstb only.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libstb.so\n"; }
 
 namespace {
 
@@ -230,6 +228,18 @@ TEST(LoadOGG, DecodesWholeStreamsAtAnyQuality) {
   }
 }
 
+// The decoder works in a fixed arena; the largest setup of the usual
+// encodings (5.1 at the top quality, about 760 KiB) fits in it.
+TEST(LoadOGG, TheLargestUsualSetupFitsTheDecoderArena) {
+  audiotest::TempFolder folder;
+  const std::string path = folder.File("surround.ogg");
+  ASSERT_TRUE(audiotest::WriteOggTone(path, 6, 48000, 20000, 1.0f));
+  std::optional<AudioData> data = LoadSoundFile(path);
+  ASSERT_TRUE(data.has_value());
+  EXPECT_EQ(data->channels, 6);
+  EXPECT_EQ(data->length, 20000);
+}
+
 TEST(LoadOGG, DamagedStreams) {
   audiotest::TempFolder folder;
   const std::string good = folder.File("good.ogg");
@@ -311,13 +321,68 @@ TEST(LoadOGG, CommentHeaderLengthsMustFitThePacket) {
   EXPECT_EQ(data->length, 4000);
 }
 
-// A setup header damaged inside a sparse codebook (found by fuzzing): the
-// stream is refused. stb_vorbis leaves one small block of its own
-// unfreed on this path (libstb's fault, see the leak suppression above).
-TEST(LoadOGG, DamagedSetupHeaderIsRefused) {
-  const std::string damaged = QUELBROOK_SOURCE_DIR "/tests/audio/data/damaged-codebook.ogg";
-  ASSERT_FALSE(audiotest::ReadFile(damaged).empty());
-  EXPECT_FALSE(LoadSoundFile(damaged).has_value());
+// Bytes handed to LoadOGG through an in-memory file.
+std::optional<AudioData> LoadOggBytes(const std::vector<uint8_t>& bytes) {
+  std::FILE* file = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+  if (!file) return std::nullopt;
+  std::optional<AudioData> data = LoadOGG(file);
+  std::fclose(file);
+  return data;
+}
+
+// Heap bytes in use. The address-sanitizer build keeps its own heap, which
+// this does not see; there the leak checker at exit fails the test instead.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A setup header damaged inside a sparse codebook (found by fuzzing) is
+// refused, and refusing it leaves nothing behind: loaded many times among
+// other streams damaged in their setup header, the heap in use does not
+// grow, and a good stream loaded after each round still decodes whole.
+TEST(LoadOGG, DamagedSetupHeadersLeaveNothingBehind) {
+  const std::vector<uint8_t> codebook =
+      audiotest::ReadFile(QUELBROOK_SOURCE_DIR "/tests/audio/data/damaged-codebook.ogg");
+  ASSERT_FALSE(codebook.empty());
+  EXPECT_FALSE(LoadOggBytes(codebook).has_value());
+
+  audiotest::TempFolder folder;
+  const std::string path = folder.File("tone.ogg");
+  const int kFrames = 4000;
+  ASSERT_TRUE(audiotest::WriteOggTone(path, 2, 22050, kFrames, 0.4f));
+  const std::vector<uint8_t> good = audiotest::ReadFile(path);
+  ASSERT_TRUE(LoadOggBytes(good).has_value());
+
+  // The setup header is the third packet (type 5, then "vorbis") and runs
+  // for a few kilobytes. Streams cut inside it and streams with one of its
+  // bytes flipped here and there.
+  const std::string kSetupMark("\x05vorbis", 7);
+  const auto mark = std::search(good.begin(), good.end(), kSetupMark.begin(), kSetupMark.end());
+  ASSERT_NE(mark, good.end());
+  const size_t setup = static_cast<size_t>(mark - good.begin());
+  ASSERT_LT(setup + 600, good.size());
+  std::vector<std::vector<uint8_t>> damaged = {codebook};
+  for (size_t cut = setup + 100; cut < setup + 600; cut += 100)
+    damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (size_t at = setup + 40; at < setup + 600; at += 61) {
+    damaged.push_back(good);
+    damaged.back()[at] ^= 0xA5;
+  }
+
+  // Every round loads each damaged stream, then the good one.
+  auto round = [&] {
+    for (const std::vector<uint8_t>& bytes : damaged) LoadOggBytes(bytes);
+    std::optional<AudioData> data = LoadOggBytes(good);
+    return data && data->length == kFrames;
+  };
+  EXPECT_TRUE(round());  // the first round also settles the C library's own buffers
+  const size_t before = HeapInUse();
+  int goodFailures = 0;
+  for (int i = 0; i < 1000; ++i) goodFailures += round() ? 0 : 1;
+  const size_t after = HeapInUse();
+  EXPECT_EQ(goodFailures, 0);
+  EXPECT_LT(after, before + 16 * 1024) << "the heap grew by " << after - before << " bytes";
 }
 
 // --- Choosing the reader -------------------------------------------------------------

@@ -1,14 +1,10 @@
 // libFuzzer target: the Ogg Vorbis loader (stb_vorbis underneath) on
-// arbitrary bytes. A result must hold exactly its frames of 16-bit samples.
+// arbitrary bytes. A result must hold exactly its frames of 16-bit samples,
+// and no input may leave memory behind (the leak checker runs unsuppressed).
 #include <cstdint>
 #include <cstdio>  // fmemopen
 
 #include "engine/audio/sound_file.h"
-
-// stb_vorbis (libstb) does not free the code lengths of a sparse codebook
-// when the setup header turns out damaged further on: a known leak of the
-// library, not of this program.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libstb.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
