@@ -280,11 +280,11 @@ int FullscreenFlip() {
   ZEMA_Fullscreen = 1 - ZEMA_Fullscreen;
   if (ZEMA_Fullscreen == 1) {
     DisplayMode desktop = DesktopMode();
-    SetDeviceWindow(desktop.Width(), desktop.Height(), 1);
+    SetDeviceWindow(desktop.Width(), desktop.Height(), BBGame::kFullscreen);
   } else {
-    SetDeviceWindow(640, 480, 6);
+    SetDeviceWindow(640, 480, BBGame::kWindowed);
   }
-  ValidateDeviceWindow(false);
+  ValidateDeviceWindow();
   return 0;
 }
 

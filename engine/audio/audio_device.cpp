@@ -8,7 +8,7 @@
 #include "engine/host/runtime.h"
 
 gxtkAudio* gxtkAudio::audio = nullptr;
-std::vector<ALuint> gxtkAudio::discarded;
+std::vector<ALuint>& gxtkAudio::discarded = *new std::vector<ALuint>();
 int gxtkAudio::serial = 0;
 
 namespace {

@@ -49,8 +49,10 @@ class gxtkAudio {
   static constexpr int kMusicChannel = 32;
 
   static gxtkAudio* audio;  // the one device; set by the constructor
-  // Buffer names of discarded or destroyed samples, not deleted yet.
-  static std::vector<ALuint> discarded;
+  // Buffer names of discarded or destroyed samples, not deleted yet. Never
+  // destroyed: samples held by other modules' globals die at exit, in no set
+  // order, and still hand their buffers to it.
+  static std::vector<ALuint>& discarded;
   // Counts devices made in this process; a sample remembers the serial of
   // its device so that a buffer name never reaches another device's list.
   static int serial;

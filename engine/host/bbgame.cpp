@@ -39,12 +39,11 @@ void BBGame::GetDate(int* date, int length) {
 }
 
 int BBGame::CountJoysticks(bool) { return 0; }
-bool BBGame::PollJoystick(int, float*, float*, float*, bool*) { return false; }
+bool BBGame::PollJoystick(int, BBJoystickReading&) { return false; }
 void BBGame::OpenUrl(const String&) {}
 void BBGame::SetMouseVisible(bool) {}
 int BBGame::GetDeviceWidth() { return 0; }
 int BBGame::GetDeviceHeight() { return 0; }
-void BBGame::SetDeviceWindow(int, int, int) {}
 std::vector<BBDisplayMode> BBGame::GetDisplayModes() { return {}; }
 std::optional<BBDisplayMode> BBGame::GetDesktopMode() { return std::nullopt; }
 void BBGame::SetSwapInterval(int) {}
@@ -73,11 +72,7 @@ String ResolveVornixPath(const String& path, const String& appPath) {
   return String();
 }
 
-String BBGame::PathToFilePath(const String& path) {
-  const String& app = AppPath();
-  if (internalPath_.empty()) internalPath_ = app + u"/internal";
-  return ResolveVornixPath(path, app);
-}
+String BBGame::PathToFilePath(const String& path) { return ResolveVornixPath(path, AppPath()); }
 
 std::FILE* BBGame::OpenFile(const String& path, const char* mode) {
   String filePath = PathToFilePath(path);
@@ -145,6 +140,7 @@ void BBGame::ResumeGame() {
 
 void BBGame::UpdateGame() {
   if (!started_ || suspended_ || !delegate_) return;
+  PollJoysticks();
   BB_GUARDED(delegate_->UpdateGame())
 }
 
@@ -155,6 +151,9 @@ void BBGame::RenderGame() {
 
 void BBGame::KeyEvent(int event, int data) {
   if (!started_ || !delegate_) return;
+  if (data >= 0 && data < kKeyCodes && (event == kEventKeyDown || event == kEventKeyUp)) {
+    keyHeld_[data] = event == kEventKeyDown;
+  }
   BB_GUARDED(delegate_->KeyEvent(event, data))
 }
 
@@ -178,7 +177,40 @@ void BBGame::DiscardGraphics() {
   BB_GUARDED(delegate_->DiscardGraphics())
 }
 
+void BBGame::JoystickEvent(int port, const BBJoystickReading& reading) {
+  if (!started_ || !delegate_) return;
+  BB_GUARDED(delegate_->JoystickEvent(port, reading))
+}
+
 #undef BB_GUARDED
+
+// ---------------------------------------------------------------------------
+// Joysticks
+
+void BBGame::PollJoysticks() {
+  for (int port = 0; port < kJoystickPorts; ++port) {
+    BBJoystickReading reading;
+    if (!PollJoystick(port, reading)) reading = BBJoystickReading();
+    JoystickEvent(port, reading);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Window
+
+void BBGame::SetDeviceWindow(int width, int height, int flags) {
+  focusSeen_ = false;
+  ReleaseHeldKeys();
+  CloseWindow();
+  OpenWindow(width, height, flags);
+  ++glfwGraphicsSeq;
+}
+
+void BBGame::ReleaseHeldKeys() {
+  for (int code = 0; code < kKeyCodes; ++code) {
+    if (keyHeld_[code]) KeyEvent(kEventKeyUp, code);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Loop scheduling

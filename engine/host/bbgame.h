@@ -1,7 +1,9 @@
 // The platform-neutral host: the delegate and its guarded wrappers, the
-// update schedule of the main loop, files and the state file. The GLFW host
-// (glfw_game.h) and the test host (tests/support) derive from it. Main
-// thread only.
+// update schedule of the main loop, the steps of replacing the window, the
+// joystick readings handed to the delegate before each update, files and the
+// state file. The GLFW host (glfw_game.h) and the test host (tests/support)
+// derive from it and supply the platform's window and joysticks. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,16 @@ enum EngineEvent : int {
   kEventMotionAccel = 10,
 };
 
+// One joystick port as the host reads it before an update. A port with no
+// joystick (never plugged in, or unplugged since) reads as this record's
+// defaults: sticks centred, triggers at rest, every button up.
+struct BBJoystickReading {
+  float joyx[2] = {};     // [0] left stick, [1] right stick, -1..1 (right = +1)
+  float joyy[2] = {};     // -1..1, the sign as the joystick maps give it
+  float joyz[2] = {};     // [0] left trigger, [1] right trigger
+  bool buttons[32] = {};  // engine button slots 0..31
+};
+
 // The application callbacks the host drives. Every operation does nothing
 // by default.
 class BBGameDelegate {
@@ -41,6 +53,8 @@ class BBGameDelegate {
   virtual void TouchEvent(int /*event*/, int /*data*/, float /*x*/, float /*y*/) {}
   virtual void MotionEvent(int /*event*/, int /*data*/, float /*x*/, float /*y*/, float /*z*/) {}
   virtual void DiscardGraphics() {}
+  // Every port's reading, ports 0..3 in order, just before each UpdateGame.
+  virtual void JoystickEvent(int /*port*/, const BBJoystickReading& /*reading*/) {}
 };
 
 struct BBDisplayMode {
@@ -64,6 +78,20 @@ class BBGame {
 
   static BBGame* _game;  // the one host; set by the constructor
 
+  // Window flag bits of SetDeviceWindow.
+  static constexpr int kFullscreen = 1;       // on a monitor, at the size asked for
+  static constexpr int kResizable = 2;
+  static constexpr int kDecorated = 4;        // title bar and border
+  static constexpr int kFloating = 8;         // always on top
+  static constexpr int kDepthBuffer = 16;     // 32-bit depth buffer (otherwise none)
+  static constexpr int kSingleBuffered = 32;  // otherwise double-buffered
+  static constexpr int kSecondMonitor = 64;   // full screen on monitor 1 (the last one if fewer)
+  // The game's window: 640 x 480 at start and whenever full screen ends.
+  static constexpr int kWindowed = kResizable | kDecorated;
+
+  static constexpr int kJoystickPorts = 4;  // engine joystick ports 0..3
+  static constexpr int kKeyCodes = 512;     // engine key codes 0..511
+
   virtual void SetDelegate(BBGameDelegate* delegate);
   virtual BBGameDelegate* Delegate();
   virtual void SetKeyboardEnabled(bool enabled);
@@ -78,11 +106,16 @@ class BBGame {
   virtual String LoadState();
   virtual String LoadString(const String& path);
   virtual int CountJoysticks(bool update);
-  virtual bool PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons);
+  // Reads the joystick on the port into the reading; false (the reading
+  // untouched) when the port has no joystick or it cannot be read.
+  virtual bool PollJoystick(int port, BBJoystickReading& reading);
   virtual void OpenUrl(const String& url);
   virtual void SetMouseVisible(bool visible);
   virtual int GetDeviceWidth();
   virtual int GetDeviceHeight();
+  // Replaces the window: no window is seen focused yet, every key still held
+  // is released through KeyEvent, the old window goes, the platform opens
+  // the new one and glfwGraphicsSeq counts it.
   virtual void SetDeviceWindow(int width, int height, int flags);
   virtual std::vector<BBDisplayMode> GetDisplayModes();
   virtual std::optional<BBDisplayMode> GetDesktopMode();
@@ -103,6 +136,13 @@ class BBGame {
   virtual void TouchEvent(int event, int data, float x, float y);
   virtual void MotionEvent(int event, int data, float x, float y, float z);
   virtual void DiscardGraphics();
+  virtual void JoystickEvent(int port, const BBJoystickReading& reading);
+
+  // Reads every joystick port and hands each reading to JoystickEvent; a
+  // port whose joystick is missing gets the at-rest reading, so nothing an
+  // unplugged joystick held stays held. The UpdateGame wrapper runs it
+  // before the delegate's update.
+  void PollJoysticks();
 
   // The clock in seconds (the GLFW clock on the desktop, a fake one in tests).
   virtual double GetTime();
@@ -122,9 +162,10 @@ class BBGame {
  protected:
   // Where AppPath comes from; a test host may point it elsewhere.
   virtual String ComputeAppPath();
-  // Sends key-up for every held key; hosts call it before a window dies.
-  // The desktop host asks GLFW, so the base does nothing.
-  virtual void ReleaseHeldKeys() {}
+  // The platform's part of SetDeviceWindow: destroy the window if there is
+  // one, then open one and record its size for GetDeviceWidth/Height.
+  virtual void CloseWindow() {}
+  virtual void OpenWindow(int /*width*/, int /*height*/, int /*flags*/) {}
 
   BBGameDelegate* delegate_ = nullptr;  // set by SetDelegate
   bool keyboardEnabled_ = false;        // stored only
@@ -135,7 +176,12 @@ class BBGame {
   double updatePeriod_ = 0;             // seconds per update
   double nextUpdate_ = 0;               // clock time of the next update; 0 = no schedule
   String appPath_;                      // folder of the executable, no trailing "/"
-  String internalPath_;                 // appPath_ + "/internal"
+
+ private:
+  // Sends key-up for every key the delegate last saw go down.
+  void ReleaseHeldKeys();
+
+  bool keyHeld_[kKeyCodes] = {};  // per key code: down at the delegate; written by KeyEvent
 };
 
 // Resolves the "vornix://" schemes of an asset path against the executable's

@@ -1,7 +1,7 @@
 // The input device and the input module (see input_device.h).
 #include "engine/input/input_device.h"
 
-#include "engine/host/bbgame.h"
+static_assert(key::kCount == BBGame::kKeyCodes, "the host releases held keys by engine key code");
 
 void InputDevice::PutKeyHit(int code) {
   if (!key::IsValid(code) || keyHitPut_ >= kHitQueueLength) return;
@@ -103,20 +103,16 @@ float InputDevice::JoyZ(int index, int port) const { return ValidStick(index, po
 
 int InputDevice::GetChar() { return charGet_ < charPut_ ? charQueue_[charGet_++] : 0; }
 
-void InputDevice::BeginUpdate() {
-  BBGame* host = BBGame::_game;
-  if (!host) return;
-  for (int port = 0; port < kJoyPorts; ++port) {
-    JoyState& s = joyStates_[port];
-    if (!host->PollJoystick(port, s.joyx, s.joyy, s.joyz, s.buttons)) break;
-    for (int b = 0; b < 32; ++b) {
-      int code = key::kJoyBase + port * 32 + b;
-      if (!s.buttons[b]) {
-        keyDown_[code] = false;
-      } else if (!keyDown_[code]) {
-        keyDown_[code] = true;
-        PutKeyHit(code);
-      }
+void InputDevice::JoystickEvent(int port, const JoyState& reading) {
+  if (port < 0 || port >= kJoyPorts) return;
+  joyStates_[port] = reading;
+  for (int b = 0; b < 32; ++b) {
+    int code = key::kJoyBase + port * 32 + b;
+    if (!reading.buttons[b]) {
+      keyDown_[code] = false;
+    } else if (!keyDown_[code]) {
+      keyDown_[code] = true;
+      PutKeyHit(code);
     }
   }
 }

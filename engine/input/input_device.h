@@ -1,29 +1,29 @@
 // The input device: turns the host's input events into the state the game
 // polls once per update (keys down and hit, pointer, touches, joysticks,
 // typed characters), and the input module functions that read it. Events
-// arrive from the host through the delegate; the delegate calls BeginUpdate
-// and EndUpdate around every update. Main thread only.
+// and joystick readings arrive from the host through the delegate, the
+// readings just before each update; the delegate calls EndUpdate after every
+// update. Main thread only.
 #pragma once
 
+#include "engine/host/bbgame.h"  // event numbers, BBJoystickReading
 #include "engine/input/keycodes.h"
 
-struct JoyState {
-  float joyx[2] = {};  // [0] left stick, [1] right stick, -1..1
-  float joyy[2] = {};
-  float joyz[2] = {};  // [0] left trigger, [1] right trigger
-  bool buttons[32] = {};
-};
+// One port's sticks, triggers and buttons as last read.
+using JoyState = BBJoystickReading;
 
 class InputDevice {
  public:
   static constexpr int kHitQueueLength = 33;
   static constexpr int kCharQueueLength = 32;
   static constexpr int kTouchCount = 32;
-  static constexpr int kJoyPorts = 4;
+  static constexpr int kJoyPorts = BBGame::kJoystickPorts;
 
-  void BeginUpdate();  // polls the joysticks
-  void EndUpdate();    // clears this update's hits and characters
+  void EndUpdate();  // clears this update's hits and characters
 
+  // A port's new reading: a button that went down is down and hit, one
+  // that is up is released; the sticks and triggers are replaced.
+  void JoystickEvent(int port, const JoyState& reading);
   void KeyEvent(int event, int code);
   void MouseEvent(int event, int button, float x, float y);
   void TouchEvent(int event, int finger, float x, float y);

@@ -3,6 +3,8 @@
 // functions, so tests can check them without GLFW.
 #pragma once
 
+#include "engine/host/bbgame.h"  // BBJoystickReading, what the host hands on
+
 namespace keymap {
 
 // Engine key code for a GLFW key code, or 0 when the key has none.
@@ -14,19 +16,7 @@ int KeyToChar(int code);
 // The six stick/trigger values and 32 buttons of one joystick, computed
 // from GLFW's axes and buttons with the five-axis maps (exactly 5 axes and
 // 14 buttons) or the general maps. Values with no map entry stay 0.
-struct JoystickReading {
-  float joyx[2], joyy[2], joyz[2];
-  bool buttons[32];
-  // Into a joystick state's arrays (2, 2, 2 and 32 entries).
-  void CopyTo(float* x, float* y, float* z, bool* pressed) const {
-    for (int i = 0; i < 2; ++i) {
-      x[i] = joyx[i];
-      y[i] = joyy[i];
-      z[i] = joyz[i];
-    }
-    for (int b = 0; b < 32; ++b) pressed[b] = buttons[b];
-  }
-};
+using JoystickReading = BBJoystickReading;
 JoystickReading MapJoystick(const float* axes, int axisCount, const unsigned char* buttons, int buttonCount);
 
 }  // namespace keymap

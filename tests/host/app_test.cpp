@@ -1,7 +1,13 @@
 // The app layer: the delegate's brackets, display modes, device size,
-// input before start and the leave keys.
+// input before start, the leave keys and the end of the process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_device.h"
 #include "engine/input/input_device.h"
 #include "tests/support/headless_game.h"
 
@@ -102,7 +108,7 @@ TEST(App, ReplacingTheWindowReleasesHeldKeys) {
   host.Update();
   EXPECT_TRUE(app->keyDownSeen);
   int seq = glfwGraphicsSeq;
-  SetDeviceWindow(1920, 1080, 1);
+  SetDeviceWindow(1920, 1080, BBGame::kFullscreen);
   EXPECT_EQ(glfwGraphicsSeq, seq + 1);
   EXPECT_EQ(DeviceWidth(), 1920);
   host.Update();
@@ -122,6 +128,34 @@ TEST(AppDeathTest, LeaveKeysEndTheProgramWithStatusZero) {
         testing::ExitedWithCode(0), "")
         << code;
   }
+}
+
+// A sound held by a module global, as the framework's sound slots hold
+// theirs. This file is linked before the audio device's, so its globals are
+// made first and destroyed last: when exit() runs the static destructors,
+// the sample is destroyed after everything of the audio device has been.
+struct SoundHeldAtExit {
+  std::shared_ptr<gxtkSample> sample;
+  ~SoundHeldAtExit() {
+    if (!sample) return;
+    ALuint buffer = sample->buffer;
+    sample.reset();  // hands its buffer to the discarded list
+    const std::vector<ALuint> expected{101, 102, 103, buffer};
+    if (gxtkAudio::discarded != expected) std::_Exit(3);
+    std::fputs("discarded list intact\n", stderr);
+  }
+} gSoundHeldAtExit;
+
+[[noreturn]] void ExitHoldingASound() {
+  gxtkAudio::discarded = {101, 102, 103};
+  gSoundHeldAtExit.sample = std::make_shared<gxtkSample>();
+  gSoundHeldAtExit.sample->buffer = 104;
+  gSoundHeldAtExit.sample->deviceSerial = gxtkAudio::serial;
+  std::exit(0);
+}
+
+TEST(AppDeathTest, ASoundHeldByAGlobalIsDiscardedSafelyAtExit) {
+  EXPECT_EXIT(ExitHoldingASound(), testing::ExitedWithCode(0), "discarded list intact");
 }
 
 }  // namespace

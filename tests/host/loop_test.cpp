@@ -98,7 +98,7 @@ TEST_F(LoopTest, FocusLossSuspendsAndRegainResumes) {
 }
 
 TEST_F(LoopTest, FocusLossRightAfterANewWindowDoesNotSuspend) {
-  SetDeviceWindow(640, 480, 6);
+  SetDeviceWindow(640, 480, BBGame::kWindowed);
   host_.focused = false;
   host_.Pass();
   EXPECT_FALSE(host_.Suspended());

@@ -130,12 +130,6 @@ TEST_F(InputTest, AccelerometerIsStoredOthersIgnored) {
   EXPECT_EQ(in.AccelZ(), 3);
 }
 
-TEST_F(InputTest, WithoutJoysticksOnlyPortZeroIsPolled) {
-  host_.joystickPolls = 0;
-  host_.Update();
-  EXPECT_EQ(host_.joystickPolls, 1);
-}
-
 TEST_F(InputTest, JoystickButtonsBecomeKeyCodesPerPort) {
   // Port 0: a general pad with slot 0 (GLFW button 1) held; port 1: five-axis pad, slot 8 (button 13).
   HeadlessGame::FakeJoystick general{{0.5f, -0.25f, 0.1f, 0.2f}, std::vector<unsigned char>(16, 0)};
@@ -147,6 +141,7 @@ TEST_F(InputTest, JoystickButtonsBecomeKeyCodesPerPort) {
   host_.Update();
   host_.Update();
   EXPECT_EQ(app_->hits, (std::vector<int>{1, 0}));  // a held button is hit once
+  EXPECT_EQ(app_->downs, (std::vector<int>{1, 1}));  // and is down in the update that sees the hit
   EXPECT_TRUE(JoyDown(0, 0));
   EXPECT_TRUE(JoyDown(8, 1));
   EXPECT_FALSE(JoyDown(8, 0));
@@ -155,6 +150,51 @@ TEST_F(InputTest, JoystickButtonsBecomeKeyCodesPerPort) {
   host_.joysticks[0].buttons[1] = 0;
   host_.Update();
   EXPECT_FALSE(JoyDown(0, 0));
+}
+
+// Pads on ports 0 and 1, each holding a button and pushing its stick; then
+// one of them is unplugged (GLFW keeps the port, its reads fail) while the
+// other one changes.
+TEST_F(InputTest, AnUnpluggedJoystickReadsReleasedAndCentredAndTheOthersStillCount) {
+  for (int gone : {0, 1}) {
+    SCOPED_TRACE(gone);
+    int other = 1 - gone;
+    HeadlessGame::FakeJoystick pad{{0.75f, -0.5f, 0, 0}, std::vector<unsigned char>(16, 0)};
+    pad.buttons[1] = 1;  // slot 0
+    host_.joysticks = {pad, pad};
+    host_.Update();
+    ASSERT_TRUE(JoyDown(0, gone));
+    ASSERT_TRUE(JoyDown(0, other));
+
+    host_.joysticks[gone].connected = false;
+    host_.joysticks[other].buttons[1] = 0;
+    host_.joysticks[other].axes[0] = -1.0f;
+    host_.Update();
+    EXPECT_FALSE(JoyDown(0, gone));
+    EXPECT_EQ(JoyX(0, gone), 0.0f);
+    EXPECT_EQ(JoyY(0, gone), 0.0f);
+    EXPECT_FALSE(JoyDown(0, other));
+    EXPECT_EQ(JoyX(0, other), -1.0f);
+
+    // Plugged back in with the button still held: a fresh press.
+    host_.joysticks[gone].connected = true;
+    app_->watch = key::kJoyBase + gone * 32;
+    app_->hits.clear();
+    host_.Update();
+    EXPECT_TRUE(JoyDown(0, gone));
+    EXPECT_EQ(app_->hits, (std::vector<int>{1}));
+    host_.joysticks.clear();
+    host_.Update();
+  }
+}
+
+TEST_F(InputTest, WithoutJoysticksEveryJoystickCodeStaysUp) {
+  host_.Update(2);
+  for (int port = 0; port < InputDevice::kJoyPorts; ++port) {
+    for (int slot = 0; slot < 32; ++slot) EXPECT_FALSE(JoyDown(slot, port)) << port << " " << slot;
+    EXPECT_EQ(JoyX(0, port), 0.0f);
+    EXPECT_EQ(JoyY(1, port), 0.0f);
+  }
 }
 
 TEST(KeyMap, TransKeyTable) {

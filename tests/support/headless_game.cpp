@@ -1,7 +1,6 @@
 // The headless test host (see headless_game.h).
 #include "tests/support/headless_game.h"
 
-#include "engine/input/input_device.h"
 #include "engine/input/keymap.h"
 
 HeadlessGame::HeadlessGame() = default;
@@ -38,29 +37,16 @@ void HeadlessGame::UpdateGame() {
 
 int HeadlessGame::CountJoysticks(bool) { return static_cast<int>(joysticks.size() < 4 ? joysticks.size() : 4); }
 
-bool HeadlessGame::PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons) {
-  ++joystickPolls;
+bool HeadlessGame::PollJoystick(int port, BBJoystickReading& reading) {
   if (port < 0 || port >= CountJoysticks(false)) return false;
   const FakeJoystick& j = joysticks[port];
-  keymap::MapJoystick(j.axes.data(), static_cast<int>(j.axes.size()), j.buttons.data(),
-                      static_cast<int>(j.buttons.size()))
-      .CopyTo(joyx, joyy, joyz, buttons);
+  if (!j.connected) return false;
+  reading = keymap::MapJoystick(j.axes.data(), static_cast<int>(j.axes.size()), j.buttons.data(),
+                                static_cast<int>(j.buttons.size()));
   return true;
 }
 
-void HeadlessGame::ReleaseHeldKeys() {
-  InputDevice* input = GetInputDevice();
-  if (!input) return;
-  // Keyboard keys only, as the desktop host asks the window for them.
-  for (int code = key::kMouseMiddle + 1; code < key::kJoyBase; ++code) {
-    if (input->KeyDown(code)) KeyEvent(kEventKeyUp, code);
-  }
-}
-
-void HeadlessGame::SetDeviceWindow(int w, int h, int flags) {
-  focusSeen_ = false;
-  ReleaseHeldKeys();
-  ++glfwGraphicsSeq;
+void HeadlessGame::OpenWindow(int w, int h, int flags) {
   width = w;
   height = h;
   lastWindowFlags = flags;

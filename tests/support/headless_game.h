@@ -55,20 +55,19 @@ class HeadlessGame : public BBGame {
   void PressMouse(int button, float x, float y) { MouseEvent(kEventMouseDown, button, x, y); }
   void ReleaseMouse(int button, float x, float y) { MouseEvent(kEventMouseUp, button, x, y); }
 
-  // -- Joysticks: what GLFW would report per present joystick -------------------
+  // -- Joysticks: what GLFW would report, one entry per port (at most 4) --------
   struct FakeJoystick {
     std::vector<float> axes;
     std::vector<unsigned char> buttons;
+    bool connected = true;  // false: unplugged, the port kept (GLFW reads fail)
   };
   std::vector<FakeJoystick> joysticks;
   int CountJoysticks(bool update) override;
-  bool PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons) override;
-  int joystickPolls = 0;  // PollJoystick calls so far
+  bool PollJoystick(int port, BBJoystickReading& reading) override;
 
   // -- Window and display ---------------------------------------------------------
   int GetDeviceWidth() override { return width; }
   int GetDeviceHeight() override { return height; }
-  void SetDeviceWindow(int width, int height, int flags) override;
   std::vector<BBDisplayMode> GetDisplayModes() override { return displayModes; }
   std::optional<BBDisplayMode> GetDesktopMode() override { return desktopMode; }
   int width = 640, height = 480;
@@ -93,13 +92,13 @@ class HeadlessGame : public BBGame {
   void SetAppFolder(const String& folder) {
     appFolder = folder;
     appPath_.clear();
-    internalPath_.clear();
   }
   String appFolder;
 
  protected:
   String ComputeAppPath() override { return appFolder.empty() ? BBGame::ComputeAppPath() : appFolder; }
-  void ReleaseHeldKeys() override;
+  // The window is only its size and flags.
+  void OpenWindow(int width, int height, int flags) override;
 
  private:
   double now_ = 1.0;  // the clock starts above 0 (0 means "no schedule" to the loop)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real game on its own Xvfb with a window manager, checks its
-# window, takes a screenshot, then asks the window to close (as the close
-# button does) and expects exit status 0.
+# window, takes a screenshot of the loading screen and checks that it shows
+# a picture (not a blank or single-colour frame), then asks the window to
+# close (as the close button does) and expects exit status 0.
 # Usage: game_window_test.sh <game executable> <screenshot path>
 set -euo pipefail
 GAME=$1
@@ -29,18 +30,26 @@ export ALSOFT_DRIVERS=null
 (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 WID=
-for _ in $(seq 200); do
+for _ in $(seq 300); do
   WID=$(xdotool search --onlyvisible --name '^Quelbrook$' 2>/dev/null | head -1) && [ -n "$WID" ] && break
   kill -0 "$GAME_PID" 2>/dev/null || { echo "game exited early"; cat "$WORK/game.log"; exit 1; }
   sleep 0.1
 done
-[ -n "$WID" ] || { echo "no window titled Quelbrook"; exit 1; }
+[ -n "$WID" ] || { echo "no window titled Quelbrook after 30 s"; exit 1; }
 
 size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "640x480" ] || { echo "window is $size, expected 640x480"; exit 1; }
 
 sleep 1.5   # let the loading screen run
 import -window "$WID" "$SHOT"
+# The loading screen is the logo over a plain backdrop: a blank, cleared or
+# never-swapped frame has a handful of colours at most, and the middle of
+# the window shows the logo, not the backdrop of the corner.
+colours=$(convert "$SHOT" -format '%k' info:)
+corner=$(convert "$SHOT" -format '%[pixel:p{4,4}]' info:)
+middle=$(convert "$SHOT" -format '%[pixel:p{320,240}]' info:)
+[ "$colours" -ge 64 ] || { echo "the screenshot has $colours colours: no picture drawn"; exit 1; }
+[ "$middle" != "$corner" ] || { echo "the middle of the window is the backdrop colour $corner: no logo"; exit 1; }
 
 wmctrl -c Quelbrook
 status=0
@@ -49,4 +58,4 @@ if kill -0 "$GAME_PID" 2>/dev/null; then echo "the game did not end on the close
 wait "$GAME_PID" || status=$?
 GAME_PID=
 [ "$status" = 0 ] || { echo "exit status $status, expected 0"; cat "$WORK/game.log"; exit 1; }
-echo "window $size, closed with status 0, screenshot $SHOT"
+echo "window $size, $colours colours, closed with status 0, screenshot $SHOT"

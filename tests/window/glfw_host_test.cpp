@@ -43,7 +43,7 @@ class GlfwHostTest : public testing::Test {
 };
 
 TEST_F(GlfwHostTest, OpensACentredWindowTitledQuelbrook) {
-  host_->SetDeviceWindow(640, 480, 6);
+  host_->SetDeviceWindow(640, 480, BBGame::kWindowed);
   GLFWwindow* w = host_->Window();
   ASSERT_NE(w, nullptr);
   int width = 0, height = 0, x = 0, y = 0;
@@ -57,7 +57,7 @@ TEST_F(GlfwHostTest, OpensACentredWindowTitledQuelbrook) {
   EXPECT_EQ(y, (desktop->height - 480) / 2);
   EXPECT_EQ(std::system("xdotool search --name '^Quelbrook$' >/dev/null"), 0);
   int seq = glfwGraphicsSeq;
-  host_->SetDeviceWindow(800, 600, 6);
+  host_->SetDeviceWindow(800, 600, BBGame::kWindowed);
   EXPECT_EQ(glfwGraphicsSeq, seq + 1);
   EXPECT_EQ(host_->GetDeviceWidth(), 800);
 }
@@ -117,7 +117,7 @@ struct HeldKeyApp : App {
   int OnUpdate() override {
     ++updates;
     if (replacedAt < 0 && KeyDown(key::kA)) {
-      SetDeviceWindow(640, 480, 6);
+      SetDeviceWindow(640, 480, BBGame::kWindowed);
       replacedAt = updates;
     } else if (replacedAt >= 0 && updates == replacedAt + 1) {
       downAfterReplace = KeyDown(key::kA);

@@ -27,7 +27,7 @@ class ControlsTest : public testing::Test {
     GetInputDevice()->EndUpdate();
   }
   void Stick(float x, float y) { h_.host.joysticks = {{{x, y, 0, 0}, std::vector<unsigned char>(16, 0)}}; }
-  void PollJoysticks() { GetInputDevice()->BeginUpdate(); }
+  void PollJoysticks() { h_.host.PollJoysticks(); }
   GameHarness h_;
 };
 

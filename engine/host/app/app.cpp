@@ -57,7 +57,7 @@ void GameDelegate::StartGame() {
   SetAudioDevice(audio_.get());
   input_ = std::make_unique<InputDevice>();
   SetInputDevice(input_.get());
-  ValidateDeviceWindow(false);
+  ValidateDeviceWindow();
   EnumDisplayModes();
   _app->OnCreate();
 }
@@ -69,15 +69,15 @@ void GameDelegate::ResumeGame() {
   _app->OnResume();
 }
 
+// The host has handed this update's joystick readings to JoystickEvent.
 void GameDelegate::UpdateGame() {
-  ValidateDeviceWindow(true);
-  input_->BeginUpdate();
+  ValidateDeviceWindow();
   _app->OnUpdate();
   input_->EndUpdate();
 }
 
 void GameDelegate::RenderGame() {
-  ValidateDeviceWindow(true);
+  ValidateDeviceWindow();
   int mode = graphics_->BeginRender();
   if (mode != 0) {
     BeginRender();
@@ -102,6 +102,7 @@ void GameDelegate::MotionEvent(int event, int data, float x, float y, float z) {
   input_->MotionEvent(event, data, x, y, z);
 }
 void GameDelegate::DiscardGraphics() { graphics_->DiscardGraphics(); }
+void GameDelegate::JoystickEvent(int port, const BBJoystickReading& reading) { input_->JoystickEvent(port, reading); }
 
 // ---------------------------------------------------------------------------
 // App module
@@ -122,7 +123,7 @@ void SetDeviceWindow(int width, int height, int flags) {
   gDevHeight = Host().GetDeviceHeight();
 }
 
-void ValidateDeviceWindow(bool) {
+void ValidateDeviceWindow() {
   int w = Host().GetDeviceWidth();
   int h = Host().GetDeviceHeight();
   if (w != gDevWidth || h != gDevHeight) {

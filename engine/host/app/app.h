@@ -48,6 +48,7 @@ class GameDelegate : public BBGameDelegate {
   void TouchEvent(int event, int data, float x, float y) override;
   void MotionEvent(int event, int data, float x, float y, float z) override;
   void DiscardGraphics() override;
+  void JoystickEvent(int port, const BBJoystickReading& reading) override;
 
   gxtkGraphics* Graphics() const { return graphics_.get(); }
   gxtkAudio* Audio() const { return audio_.get(); }
@@ -81,7 +82,8 @@ int Millisecs();
 int DeviceWidth();
 int DeviceHeight();
 void SetDeviceWindow(int width, int height, int flags);
-void ValidateDeviceWindow(bool notifyApp);
+// Refreshes DeviceWidth/DeviceHeight from the host.
+void ValidateDeviceWindow();
 DisplayMode DesktopMode();
 const std::vector<DisplayMode>& DisplayModes();
 void EnumDisplayModes();

@@ -3,10 +3,15 @@
 
 #include <GLFW/glfw3.h>
 
-#include <cstdio>  // the GLFW error report
+#include <cstdio>   // the GLFW error report
+#include <cstdlib>  // abort when no window can be made
 
 #include "engine/host/platform.h"
+#include "engine/input/keycodes.h"
 #include "engine/input/keymap.h"
+
+// Last: Xlib's macros (None, Bool, Status ...) must not reach the headers above.
+#include <X11/Xlib.h>  // XSetIOErrorHandler for the loss of the display
 
 BBGlfwGame* BBGlfwGame::_glfwGame = nullptr;
 
@@ -16,6 +21,13 @@ constexpr const char* kWindowTitle = "Quelbrook";
 void OnGlfwError(int error, const char* description) {
   std::printf("GLFW Error: err=%i, msg=%s\n", error, description);
   std::fflush(stdout);
+}
+
+// Xlib calls it on the main thread, inside whichever Xlib call found the
+// connection dead, and exits itself if it returns; so it never returns.
+int OnDisplayLost(Display*) {
+  bbPrint(BBGlfwGame::kDisplayLostMessage);
+  bbExitProcess(-1);
 }
 }  // namespace
 
@@ -33,9 +45,9 @@ BBGlfwGame::BBGlfwGame() {
   }
 }
 
-void BBGlfwGame::SetUpdateRate(int rate) { BBGame::SetUpdateRate(rate); }
+void BBGlfwGame::InstallDisplayLossHandler() { XSetIOErrorHandler(OnDisplayLost); }
+
 double BBGlfwGame::GetTime() { return glfwGetTime(); }
-int BBGlfwGame::Millisecs() { return static_cast<int>(glfwGetTime() * 1000.0); }
 void BBGlfwGame::Sleep(double seconds) { platform::SleepMillis(static_cast<int>(seconds * 1000.0)); }
 void BBGlfwGame::OpenUrl(const String& url) { platform::OpenUrl(ToLatin1(url)); }
 
@@ -77,35 +89,29 @@ int BBGlfwGame::CountJoysticks(bool update) {
   return joystickCount_;
 }
 
-bool BBGlfwGame::PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons) {
+// An unplugged joystick keeps its port (nothing asks for a re-count); GLFW
+// then has no axes or buttons for it and the port reads false.
+bool BBGlfwGame::PollJoystick(int port, BBJoystickReading& reading) {
   CountJoysticks(false);
   if (port < 0 || port >= joystickCount_) return false;
   int axisCount = 0, buttonCount = 0;
   const float* axes = glfwGetJoystickAxes(joystickPorts_[port], &axisCount);
   const unsigned char* pressed = glfwGetJoystickButtons(joystickPorts_[port], &buttonCount);
   if (!axes || !pressed) return false;
-  keymap::MapJoystick(axes, axisCount, pressed, buttonCount).CopyTo(joyx, joyy, joyz, buttons);
+  reading = keymap::MapJoystick(axes, axisCount, pressed, buttonCount);
   return true;
 }
 
 // ---------------------------------------------------------------------------
 // Window
 
-void BBGlfwGame::ReleaseHeldKeys() {
+void BBGlfwGame::CloseWindow() {
   if (!window_) return;
-  for (int glfwKey = 0; glfwKey <= GLFW_KEY_LAST; ++glfwKey) {
-    int code = keymap::TransKey(glfwKey);
-    if (code && glfwGetKey(window_, glfwKey) == GLFW_PRESS) KeyEvent(kEventKeyUp, code);
-  }
+  glfwDestroyWindow(window_);
+  window_ = nullptr;
 }
 
-void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
-  focusSeen_ = false;
-  if (window_) {
-    ReleaseHeldKeys();
-    glfwDestroyWindow(window_);
-    window_ = nullptr;
-  }
+void BBGlfwGame::OpenWindow(int width, int height, int flags) {
   bool fullscreen = flags & kFullscreen;
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_RED_BITS, 8);
@@ -135,7 +141,6 @@ void BBGlfwGame::SetDeviceWindow(int width, int height, int flags) {
     bbPrint("glfwCreateWindow FAILED!");
     std::abort();
   }
-  ++glfwGraphicsSeq;
   width_ = width;
   height_ = height;
   if (!fullscreen) {
@@ -193,8 +198,8 @@ void BBGlfwGame::OnWindowSize(GLFWwindow*, int width, int height) {
 
 void BBGlfwGame::OnWindowClose(GLFWwindow* window) {
   glfwSetWindowShouldClose(window, GLFW_FALSE);
-  _glfwGame->KeyEvent(kEventKeyDown, 432);
-  _glfwGame->KeyEvent(kEventKeyUp, 432);
+  _glfwGame->KeyEvent(kEventKeyDown, key::kClose);
+  _glfwGame->KeyEvent(kEventKeyUp, key::kClose);
 }
 
 // ---------------------------------------------------------------------------
@@ -210,7 +215,7 @@ void BBGlfwGame::UpdateEvents() {
 }
 
 void BBGlfwGame::Run() {
-  SetDeviceWindow(640, 480, kResizable | kDecorated);
+  SetDeviceWindow(640, 480, kWindowed);
   StartGame();
   while (!glfwWindowShouldClose(window_)) {
     RenderGame();
@@ -223,6 +228,7 @@ void BBGlfwGame::Run() {
 
 int BBVornixGame::Main(int argc, char** argv, void (*init)(), void (*createApp)()) {
   glfwSetErrorCallback(OnGlfwError);
+  InstallDisplayLossHandler();
   if (!glfwInit()) {
     bbPrint("glfwInit failed");
     bbExitProcess(-1);

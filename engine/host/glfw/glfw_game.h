@@ -1,7 +1,8 @@
 // The desktop host on GLFW 3: the window and its GL context, the clock,
-// the main loop, input callbacks, joysticks and display modes. BBVornixGame
-// adds the program entry. Main thread only; GLFW runs the callbacks inside
-// the event pump.
+// the main loop, input callbacks, joysticks, display modes and the end of
+// the program when the display connection is lost. BBVornixGame adds the
+// program entry. Main thread only; GLFW runs the callbacks inside the event
+// pump.
 #pragma once
 
 #include "engine/host/bbgame.h"
@@ -13,15 +14,12 @@ class BBGlfwGame : public BBGame {
   BBGlfwGame();
   static BBGlfwGame* _glfwGame;
 
-  void SetUpdateRate(int rate) override;
-  int Millisecs() override;
   int CountJoysticks(bool update) override;
-  bool PollJoystick(int port, float* joyx, float* joyy, float* joyz, bool* buttons) override;
+  bool PollJoystick(int port, BBJoystickReading& reading) override;
   void OpenUrl(const String& url) override;
   void SetMouseVisible(bool visible) override;
   int GetDeviceWidth() override { return width_; }
   int GetDeviceHeight() override { return height_; }
-  void SetDeviceWindow(int width, int height, int flags) override;
   std::vector<BBDisplayMode> GetDisplayModes() override;
   std::optional<BBDisplayMode> GetDesktopMode() override;
   void SetSwapInterval(int interval) override;
@@ -32,12 +30,16 @@ class BBGlfwGame : public BBGame {
   void Run();
   GLFWwindow* Window() const { return window_; }
 
-  // Window flag bits of SetDeviceWindow.
-  static constexpr int kFullscreen = 1, kResizable = 2, kDecorated = 4, kFloating = 8, kDepthBuffer = 16,
-                       kSingleBuffered = 32, kSecondMonitor = 64;
+  // Ends the process when the X connection breaks (the server stopped, the
+  // window was killed): one line on standard output and exit code -1, with
+  // no static destructors and nothing saved. Without it Xlib prints its own
+  // line and calls exit().
+  static void InstallDisplayLossHandler();
+  static constexpr const char* kDisplayLostMessage = "Quelbrook: lost the connection to the display";
 
  protected:
-  void ReleaseHeldKeys() override;
+  void CloseWindow() override;
+  void OpenWindow(int width, int height, int flags) override;
 
  private:
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
