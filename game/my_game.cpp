@@ -10,6 +10,7 @@
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/particles.h"
+#include "zema/scores.h"  // GameOver
 #include "zema/settings.h"
 #include "zema/sound.h"
 #include "zema/tables.h"
@@ -92,12 +93,17 @@ int MyGame::OnRender() { return RenderWorld(0); }
 // One handler per mode; the screens are connected here as they land.
 void MyGame::RunModeHandler() {
   switch (ZEMA_GameMode) {
+    case gamemode::kStarting: GotoGame(); break;
     case gamemode::kPlaying:
+      // The play runs under the end-of-game banner even if it was paused.
       if (ZEMA_EndofGame > 0) ZEMA_Paused = 0;
+      if (ZEMA_Paused == 0) Game();
       break;
+    case gamemode::kReturning: GotoMenu(); break;
     default:
       break;
   }
+  if (ZEMA_EndofGame > 0) GameOver();  // the banner runs over every mode
 }
 
 // Each overlay closes itself by setting ZEMA_OptCred back to 0; the value

@@ -17,6 +17,15 @@ class MyGame : public App {
 
   int LoadScreen();
 
+  // A game from start to end (start_end.cpp): mode 11 sets one up and
+  // turns to play, mode 1 files the score and returns to the menu.
+  int GotoGame();
+  int GotoMenu();
+  // Card play (play.cpp): one frame of rules and drawing while in mode 10.
+  int Game();
+  // Deals a new board of eight pairs and locks the action button (level.cpp).
+  int GetLev();
+
  private:
   void RunLoadingStage(int stage);
   void RunModeHandler();
