@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/input/keycodes.h"
@@ -289,6 +290,42 @@ TEST(Play, TheLastCreatureDownOpensTheBoardAgain) {
   const CellRef card{0, 0};
   play.TurnCard(card);
   EXPECT_EQ(card.Fields()[cell::kTurnUp], 1);
+}
+
+// When its timer runs out a creature aims at the character again: 3..6 units
+// a frame toward it on each axis (a coordinate level with the character
+// keeps its old speed), scaled by the creature speed, and a new tilt.
+TEST(Play, ACreatureAimsAtTheCharacter) {
+  struct Row {
+    float x, y;       // where the creature starts; the character is at (400, 300)
+    float signX, signY;  // expected direction, 0: the old velocity (2) stays
+  };
+  for (const Row& row : {Row{600, 500, -1, -1}, Row{200, 100, 1, 1}, Row{600, 300, -1, 0}}) {
+    SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y));
+    PlayFixture play;
+    play.StandAt(400, 300);
+    PlayFixture::PlaceCreature(0, 9, row.x, row.y, 3);
+    float* o = Object(0);
+    o[object::kAimTimer] = 0;
+    o[object::kVelX] = o[object::kVelY] = 2;
+    play.Me()[player::kTurnState] = player::kCreaturesLoose;
+    play.Update();
+    EXPECT_GE(o[object::kAimTimer], 10);
+    EXPECT_LE(o[object::kAimTimer], 30);
+    EXPECT_GE(o[object::kTilt], -6);
+    EXPECT_LE(o[object::kTilt], 6);
+    for (auto [field, pos, start, sign] : {std::tuple{object::kVelX, object::kX, row.x, row.signX},
+                                           std::tuple{object::kVelY, object::kY, row.y, row.signY}}) {
+      const float v = o[field];
+      if (sign == 0) {
+        EXPECT_EQ(v, 2);
+      } else {
+        EXPECT_GE(v * sign, 3);
+        EXPECT_LT(v * sign, 6);
+      }
+      EXPECT_FLOAT_EQ(o[pos], start + v * 0.5f) << "moved at the Easy speed";
+    }
+  }
 }
 
 // Each creature that touches the character costs one life and dies; at the
