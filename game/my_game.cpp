@@ -9,6 +9,7 @@
 #include "game/assets.h"  // what each loading stage loads
 #include "zema/draw.h"
 #include "zema/globals.h"
+#include "zema/menus.h"  // InGame, Options
 #include "zema/particles.h"
 #include "zema/scores.h"  // GameOver
 #include "zema/settings.h"
@@ -98,6 +99,7 @@ void MyGame::RunModeHandler() {
       // The play runs under the end-of-game banner even if it was paused.
       if (ZEMA_EndofGame > 0) ZEMA_Paused = 0;
       if (ZEMA_Paused == 0) Game();
+      InGame();
       break;
     case gamemode::kReturning: GotoMenu(); break;
     default:
@@ -108,7 +110,9 @@ void MyGame::RunModeHandler() {
 
 // Each overlay closes itself by setting ZEMA_OptCred back to 0; the value
 // is read again before each step, so a handler that opens one shows it now.
-void MyGame::RunOverlays() {}
+void MyGame::RunOverlays() {
+  if (ZEMA_OptCred == overlay::kOptions) Options(0);
+}
 
 // The loads of each stage come from the asset manifest, in its order; the
 // stages without loads only let the logo play.

@@ -347,6 +347,8 @@ inline constexpr int kStageDifficulty = 2;
 inline constexpr int kSlideInStart = -64;
 inline constexpr int kSlideInEnd = 140;
 inline constexpr int kPauseResume = 1;     // kPauseSelected: the resume button
+inline constexpr int kPauseColumnOut = -64;  // kPauseColumnX: left of the screen, where each opening starts
+inline constexpr int kPauseColumnIn = 64;    // kPauseColumnX: fully in
 inline constexpr int kPanelsOutMargin = 32;  // start-up: panels at jscrw - 32
 }  // namespace menupos
 static_assert(menupos::kOptionsRow < kMenuPosSize);
