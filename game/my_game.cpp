@@ -94,6 +94,7 @@ int MyGame::OnRender() { return RenderWorld(0); }
 // One handler per mode; the screens are connected here as they land.
 void MyGame::RunModeHandler() {
   switch (ZEMA_GameMode) {
+    case gamemode::kMenu: MainMenu(); break;
     case gamemode::kStarting: GotoGame(); break;
     case gamemode::kPlaying:
       // The play runs under the end-of-game banner even if it was paused.
@@ -112,6 +113,9 @@ void MyGame::RunModeHandler() {
 // is read again before each step, so a handler that opens one shows it now.
 void MyGame::RunOverlays() {
   if (ZEMA_OptCred == overlay::kOptions) Options(0);
+  // The credits and name-entry screens are not in this build: choosing them
+  // closes them at once, and the menu shows again next update.
+  if (ZEMA_OptCred == overlay::kCredits || ZEMA_OptCred == overlay::kNameEntry) ZEMA_OptCred = overlay::kNone;
 }
 
 // The loads of each stage come from the asset manifest, in its order; the

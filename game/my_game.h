@@ -3,6 +3,9 @@
 // dispatches on the framework's game mode and overlay every update.
 #pragma once
 
+#include <span>         // Menu_Basic's items
+#include <string_view>  // menu texts
+
 #include "engine/host/app/app.h"
 
 class MyGame : public App {
@@ -25,6 +28,19 @@ class MyGame : public App {
   int Game();
   // Deals a new board of eight pairs and locks the action button (level.cpp).
   int GetLev();
+
+  // The main menu (main_menu.cpp): one frame while in mode 0 with no overlay.
+  int MainMenu();
+  // A text button: draws text (after "> " when highlighted is 1, nothing for
+  // other non-zero values) left-aligned and centred on y; returns 1 when a
+  // touch that is down lies on it.
+  int TBut(float x, float y, std::u16string_view text, int highlighted, int rowHeight);
+  // The main list with the name row, and without it.
+  int Menu_A_Plus();
+  int Menu_A();
+  // A vertical list with a back arrow; returns the 1-based row chosen in this
+  // frame, else -1.
+  int Menu_Basic(std::span<const std::u16string_view> items);
 
  private:
   void RunLoadingStage(int stage);

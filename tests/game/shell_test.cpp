@@ -58,8 +58,9 @@ TEST(Shell, AFirstStartHasTheDefaultSettings) {
 }
 
 // Once loading is done the main menu is up with its main list, the
-// difficulty list would open on "Normal", the panels wait outside the
-// screen to slide in, and no overlay is open.
+// difficulty list would open on "Normal", the panels start sliding in from
+// outside the screen (32 units a frame, one frame so far), and no overlay is
+// open.
 TEST(Shell, LoadingEndsInTheMainMenu) {
   GameHarness h;
   h.FinishLoading();
@@ -68,7 +69,7 @@ TEST(Shell, LoadingEndsInTheMainMenu) {
   EXPECT_EQ(ZEMA_OptCred, overlay::kNone);
   EXPECT_EQ(ZEMA_MenuPos[menupos::kStage], menupos::kStageMain);
   EXPECT_EQ(ZEMA_MenuPos[menupos::kDifficultyRow] + 1, difficulty::kNormal);
-  EXPECT_EQ(ZEMA_MenuPos[menupos::kPanelOffset], jscrw - 32);
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kPanelOffset], jscrw - 32 - 32);
   EXPECT_EQ(ZEMA_Levels, 3);
   EXPECT_EQ(ZEMA_AllowName, 1);
   EXPECT_EQ(HasQuit, 1);
@@ -108,7 +109,9 @@ TEST(Shell, LoadingEndsInTheUpdateThatPassesStageSixty) {
   EXPECT_EQ(ZEMA_Loader, 61);
   h.Update();
   EXPECT_EQ(ZEMA_Loader, 0);
-  EXPECT_EQ(ZEMA_MenuPos[menupos::kSlideIn], menupos::kSlideInStart);
+  // That update already ran the menu's first frame: the artwork's slide-in
+  // has taken its first step from where loading left it.
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kSlideIn], menupos::kSlideInStart + 4);
 }
 
 TEST(Shell, FirstLoadingFrameShowsThreeDotsAroundLoading) {
