@@ -312,6 +312,18 @@ class Bot {
       } else if (target >= 0) {
         Hunt(target, x, y, dx, dy, action);
       }
+    } else if (p[zema::player::kTurnState] == 2) {
+      // Both cards turning up: stand clear of their places, where a
+      // mismatch lets its creatures loose.
+      float places[4];
+      int n = 0;
+      for (int c = 0; c < zema::cell::kColumns; ++c)
+        for (int r = 0; r < zema::cell::kRows; ++r)
+          if (zema::Cell(c, r)[zema::cell::kTurnUp] == 1 && zema::Cell(c, r)[zema::cell::kLift] == 0 && n < 4) {
+            places[n++] = CardX(c);
+            places[n++] = CardY(r);
+          }
+      if (Nearest(x, y, places, n / 2) < Reach() + 60) Flee(x, y, places, n / 2, dx, dy);
     } else if (p[zema::player::kTurnState] < 2) {
       int c = 0, r = 0;
       if (NextCard(x, y, c, r)) {
@@ -381,6 +393,42 @@ class Bot {
     return chosenC_ >= 0;
   }
 
+  // The distance on the worse axis (a touch is a box) from (x, y) to the
+  // nearest threat: the given points, or every creature when there are none.
+  static float Nearest(float x, float y, const float* points, int count) {
+    float best = 1e30f;
+    if (count > 0) {
+      for (int i = 0; i < count; ++i)
+        best = std::min(best, std::max(std::fabs(points[2 * i] - x), std::fabs(points[2 * i + 1] - y)));
+      return best;
+    }
+    for (int s = 0; s < zema::object::kSlots; ++s) {
+      const float* o = zema::Object(s);
+      if (o[zema::object::kKind] <= 0) continue;
+      best = std::min(best, std::max(std::fabs(o[zema::object::kX] - x), std::fabs(o[zema::object::kY] - y)));
+    }
+    return best;
+  }
+  // Of the eight ways and staying put, the one whose place a few updates on
+  // (kept on the screen, as the play keeps the character) is farthest from
+  // every threat; walls and corners thus never trap the bot.
+  static void Flee(float x, float y, const float* points, int count, float& dx, float& dy) {
+    const float w = static_cast<float>(zema::jscrw), h = static_cast<float>(zema::jscrh);
+    float best = -1;
+    for (int k = 0; k < 9; ++k) {
+      const float ux = static_cast<float>(k % 3 - 1), uy = static_cast<float>(k / 3 - 1);
+      const float scale = ux != 0 && uy != 0 ? 0.7071f : 1.0f;
+      const float px = std::clamp(x + 36 * ux * scale, 16.0f, w - 16);
+      const float py = std::clamp(y + 36 * uy * scale, 16.0f, h - 16);
+      const float d = Nearest(px, py, points, count);
+      if (d > best) {
+        best = d;
+        dx = 9 * ux * scale;
+        dy = 9 * uy * scale;
+      }
+    }
+  }
+
   static int NearestCreature(float x, float y) {
     int best = -1;
     float bestD = 1e30f;
@@ -406,15 +454,8 @@ class Bot {
     const float w = static_cast<float>(zema::jscrw), h = static_cast<float>(zema::jscrh);
 
     const float danger = Reach() + 50;
-    for (int s = 0; s < zema::object::kSlots; ++s) {
-      const float* c = zema::Object(s);
-      if (c[zema::object::kKind] <= 0) continue;
-      const float ax = x - c[zema::object::kX], ay = y - c[zema::object::kY];
-      if (std::fabs(ax) >= danger || std::fabs(ay) >= danger) continue;
-      // Away from it, and toward the middle of the screen so no wall traps us.
-      const float len = std::sqrt(ax * ax + ay * ay) + 0.001f;
-      dx = 9 * ax / len + (w / 2 - x) * 0.02f;
-      dy = 9 * ay / len + (h / 2 - y) * 0.02f;
+    if (Nearest(x, y, nullptr, 0) < danger) {
+      Flee(x, y, nullptr, 0, dx, dy);
       return;
     }
 

@@ -60,6 +60,7 @@ enum class Kind { kArrows, kWasd, kJoystick, kPointer };
 struct Case {
   Kind input;
   int gameType;
+  double clockSeconds;  // the host's clock at the deal: another clock, another board
   const char* name;
 };
 
@@ -86,8 +87,9 @@ struct GameRun {
 
 // Starts a game as the difficulty list does and lets the bot play it until
 // the game is back at the menu (or the limit runs out).
-GameRun PlayWholeGame(GameHarness& game, bot::Input& input, int gameType, int limit = 30000) {
+GameRun PlayWholeGame(GameHarness& game, bot::Input& input, int gameType, double clockSeconds, int limit = 30000) {
   game.FinishLoading();
+  game.host.AdvanceTime(clockSeconds);
   ZEMA_GameType = gameType;
   ZEMA_GameMode = gamemode::kStarting;
   game.Update();  // GotoGame: the board is dealt, play starts with the next update
@@ -124,11 +126,12 @@ TEST_P(WholeGame, ABotPlaysFromTheDealToTheMenuAndTheScoreIsWhatItEarned) {
   GameHarness game;
   std::unique_ptr<bot::Input> input = MakeInput(c.input, game.host);
   SCOPED_TRACE(input->Name());
+  ASSERT_EQ(ZEMA_Score[ScoreIndex(c.gameType, score::kTop)], 0) << "a fresh score table";
   if (c.input == Kind::kJoystick) {
     ASSERT_GE(static_cast<JoystickInput&>(*input).ActionButton(), 0);
   }
 
-  const GameRun run = PlayWholeGame(game, *input, c.gameType);
+  const GameRun run = PlayWholeGame(game, *input, c.gameType, c.clockSeconds);
   const bot::Ledger& l = run.ledger;
   const float* me = Player(1);
   const std::string story = "after " + std::to_string(run.updates) + " updates: " + std::to_string(l.matches) +
@@ -168,10 +171,12 @@ TEST_P(WholeGame, ABotPlaysFromTheDealToTheMenuAndTheScoreIsWhatItEarned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, WholeGame,
-                         testing::Values(Case{Kind::kArrows, difficulty::kEasy, "ArrowKeysEasy"},
-                                         Case{Kind::kWasd, difficulty::kNormal, "WasdNormal"},
-                                         Case{Kind::kJoystick, difficulty::kHard, "JoystickHard"},
-                                         Case{Kind::kPointer, difficulty::kEasy, "PointerDragEasy"}),
+                         testing::Values(Case{Kind::kArrows, difficulty::kEasy, 0, "ArrowKeysEasy"},
+                                         Case{Kind::kWasd, difficulty::kNormal, 0, "WasdNormal"},
+                                         Case{Kind::kJoystick, difficulty::kHard, 0, "JoystickHard"},
+                                         Case{Kind::kPointer, difficulty::kEasy, 0, "PointerDragEasy"},
+                                         Case{Kind::kArrows, difficulty::kHard, 3.9, "ArrowKeysHardOtherBoard"},
+                                         Case{Kind::kPointer, difficulty::kNormal, 9.3, "PointerDragNormalOtherBoard"}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
