@@ -10,6 +10,7 @@
 
 #include <algorithm>  // max
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct Case {
   double clockSeconds;  // the host's clock at the deal: another clock, another board
   const char* name;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::unique_ptr<bot::Input> MakeInput(Kind kind, HeadlessGame& host) {
   switch (kind) {
