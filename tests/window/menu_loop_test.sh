@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# The whole loop of the program in a real window under Xvfb, driven by one
+# kind of input alone: from launch to the main menu, a Normal game started
+# through the difficulty list, a few seconds of play, the pause menu, the
+# game quit from it (its banner leads back to the difficulty list), back to
+# the main list and "Quit", which must end the program with status 0. The
+# keys run also opens the options screen and leaves it.
+# Each state is recognised from a screenshot before the next input is sent;
+# the screenshots are kept as <shots>/menu_<method>_<state>.png.
+# Usage: menu_loop_test.sh <game executable> <keys|mouse|pad> <shots folder>
+set -euo pipefail
+GAME=$1
+METHOD=$2
+SHOTS=$3
+HERE=$(cd "$(dirname "$0")" && pwd)
+WORK=$(mktemp -d)
+XVFB_PID= GAME_PID=
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$WORK"
+  true
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+mkdir -p "$SHOTS"
+fail() { echo "FAIL ($METHOD): $*"; [ -f "$WORK/game.log" ] && cat "$WORK/game.log"; exit 1; }
+
+# --- Pictures ------------------------------------------------------------------
+# Mean colour "r g b" (0..255) of a box of the last screenshot, and one pixel.
+mean() { convert "$SHOT" -crop "$3x$4+$1+$2" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:; }
+pixel() { convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+# The screens, told apart by what only they show (window pixels of 640 x 480):
+# main list: the two panels cover the screen, so the upper right is the
+#   brown panel over the artwork (little blue);
+# difficulty list: the panels are out (meadow and sky at the upper right)
+#   and the scoreboard's dark green slate stands right of the list;
+# options: the selected "Back" row's red bar near the top (where the list
+#   settles when opened from the menu) over the blue tiled backdrop;
+# play: the face-down cards, blue, in the middle;
+# pause menu: a black screen but for the red quit button at the left.
+is_main() { read -r r g b < <(mean 400 140 220 120); [ "$b" -lt 50 ] && [ "$r" -gt $((b + 40)) ]; }
+is_difficulty() {
+  read -r r g b < <(mean 400 140 220 120); [ "$g" -gt 120 ] && [ "$b" -gt 60 ] || return 1
+  read -r r g b < <(pixel 540 340); [ "$g" -gt $((r + 25)) ] && [ "$g" -lt 140 ] && [ "$b" -lt "$g" ]
+}
+is_options() {
+  read -r r g b < <(pixel 400 102); [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] || return 1
+  read -r r g b < <(mean 4 4 120 40); [ "$b" -gt "$r" ] && [ "$b" -gt "$g" ]
+}
+is_play() { read -r r g b < <(mean 110 45 90 90); [ "$b" -gt $((r + 50)) ]; }
+is_pause() {
+  read -r r g b < <(mean 200 0 440 480); [ $((r + g + b)) -lt 150 ] || return 1
+  read -r r g b < <(mean 22 110 56 56); [ "$r" -gt 150 ] && [ "$r" -gt $((g + 60)) ]
+}
+# Takes screenshots until the screen is `state` (at most `seconds`); keeps
+# the last as menu_<method>_<name>.png.
+SHOT=
+wait_for() {
+  local state=$1 name=$2 seconds=${3:-10}
+  SHOT="$SHOTS/menu_${METHOD}_$name.png"
+  for _ in $(seq $((seconds * 5))); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    import -window "$WID" "$SHOT"
+    "is_$state" && return 0
+    sleep 0.2
+  done
+  fail "no $name screen after $seconds s (see $SHOT)"
+}
+
+# --- Input ---------------------------------------------------------------------
+# Each press is held across several updates, then released.
+key() { for k in "$@"; do xdotool keydown "$k"; sleep 0.1; xdotool keyup "$k"; sleep 0.15; done; }
+# Window pixels are 0.8 of the 800 x 600 virtual screen.
+click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.15; }
+PAD=
+pad() {  # pad TYPE CODE VALUE ...: one report on the fake pad (opening the FIFO waits for the game)
+  timeout 5 python3 - "$PAD" "$@" <<'PY' || fail "the pad's events did not reach the game"
+import struct, sys, time
+EV = {'KEY': 1, 'ABS': 3}
+a = sys.argv[2:]
+data = b''
+for i in range(0, len(a), 3):
+    t = time.time()
+    data += struct.pack('llHHi', int(t), int((t % 1) * 1e6), EV[a[i]], int(a[i + 1], 0), int(a[i + 2]))
+with open(sys.argv[1], 'wb', buffering=0) as f:
+    f.write(data + struct.pack('llHHi', 0, 0, 0, 0, 0))
+PY
+}
+BTN_B=0x131 BTN_X=0x133 BTN_MODE=0x13c ABS_X=0x00 ABS_Y=0x01
+button() { pad KEY "$1" 1; sleep 0.12; pad KEY "$1" 0; sleep 0.15; }
+# The left stick pushed one way and let go; the default settings invert
+# its y, so a push to +1 reads as up.
+stick_up() { pad ABS $ABS_Y 32767; sleep 0.12; pad ABS $ABS_Y 0; sleep 0.15; }
+stick_down() { pad ABS $ABS_Y -32768; sleep 0.12; pad ABS $ABS_Y 0; sleep 0.15; }
+
+# --- Launch -----------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$WORK/display")"
+export ALSOFT_DRIVERS=null
+if [ "$METHOD" = pad ]; then
+  cc -O1 -shared -fPIC -o "$WORK/fakejoy.so" "$HERE/fakejoy.c" -ldl
+  mkdir "$WORK/input"
+  mkfifo "$WORK/input/event0"
+  PAD="$WORK/input/event0"
+  export FAKEJOY_DIR="$WORK/input" LD_PRELOAD="$WORK/fakejoy.so"
+fi
+(cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
+GAME_PID=$!
+unset LD_PRELOAD
+WID=
+for _ in $(seq 300); do
+  WID=$(xdotool search --onlyvisible --name '^Quelbrook$' 2>/dev/null | head -1) && [ -n "$WID" ] && break
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "no window titled Quelbrook after 30 s"
+
+wait_for main main_menu 15
+
+# --- The loop ------------------------------------------------------------------------
+case $METHOD in
+keys)
+  key Down Down Return                # "Options"
+  wait_for options options
+  key Escape
+  wait_for main main_menu_again
+  key Up Up Return                    # "Start Game"
+  wait_for difficulty difficulty_list
+  key Return                          # "Normal", selected on arrival
+  wait_for play play
+  xdotool keydown Right; sleep 1; xdotool keyup Right
+  key space Down space; sleep 1.5
+  key Escape
+  wait_for pause pause_menu
+  key Up Up Return                    # the quit button
+  wait_for difficulty difficulty_after_game 15
+  key Escape
+  wait_for main main_list_before_quit
+  key Down Down Down Down Return      # "Quit"
+  ;;
+mouse)
+  click 184 384; click 184 384        # "Options": the first click selects, the second opens
+  wait_for options options
+  click 320 102                       # "Back", the first row
+  wait_for main main_menu_again
+  click 184 320; click 184 320        # "Start Game"
+  wait_for difficulty difficulty_list
+  click 184 403                       # "Normal"
+  wait_for play play
+  xdotool mousemove --window "$WID" 320 300 mousedown 1; sleep 0.2
+  xdotool mousemove --window "$WID" 380 330; sleep 1; xdotool mouseup 1; sleep 1.5
+  click 10 10                         # the pause corner
+  wait_for pause pause_menu
+  sleep 0.5                           # the button column slides in
+  click 51 138                        # the quit button
+  wait_for difficulty difficulty_after_game 15
+  click 51 51                         # the back arrow
+  wait_for main main_list_before_quit
+  click 184 448; click 184 448        # "Quit"
+  ;;
+pad)
+  button $BTN_B                       # "Start Game"
+  wait_for difficulty difficulty_list
+  button $BTN_B                       # "Normal"
+  wait_for play play
+  pad ABS $ABS_X 32767; sleep 1; pad ABS $ABS_X 0; sleep 1.5
+  button $BTN_MODE                    # pause
+  wait_for pause pause_menu
+  stick_up; stick_up; button $BTN_B   # the quit button
+  wait_for difficulty difficulty_after_game 15
+  button $BTN_X                       # back
+  wait_for main main_list_before_quit
+  stick_down; stick_down; stick_down; stick_down
+  pad KEY $BTN_B 1                    # "Quit": the program ends on the press
+  ;;
+*) fail "unknown input method" ;;
+esac
+
+# --- The end -----------------------------------------------------------------------------
+for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running after \"Quit\""
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=
+[ "$status" = 0 ] || fail "exit status $status, expected 0"
+echo "$METHOD: menu, difficulty list, play, pause, quit game, quit program (status 0); screenshots in $SHOTS"
