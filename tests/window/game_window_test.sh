@@ -40,7 +40,7 @@ done
 size=$(xwininfo -id "$WID" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = "640x480" ] || { echo "window is $size, expected 640x480"; exit 1; }
 
-sleep 1.5   # let the loading screen run
+sleep 0.7   # into the loading screen, which lasts about a second before the menu
 import -window "$WID" "$SHOT"
 # The loading screen is the logo over a plain backdrop: a blank, cleared or
 # never-swapped frame has a handful of colours at most, and the middle of
