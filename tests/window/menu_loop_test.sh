@@ -15,7 +15,8 @@ SHOTS=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID=
-cleanup() {
+cleanup() {  # each step whatever the one before did (the game may be gone already)
+  set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$WORK"
