@@ -10,8 +10,8 @@ GAME=$1
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID=
 cleanup() {
-  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$WORK"
   true
 }
