@@ -108,6 +108,9 @@ if [ "$METHOD" = pad ]; then
   mkfifo "$WORK/input/event0"
   PAD="$WORK/input/event0"
   export FAKEJOY_DIR="$WORK/input" LD_PRELOAD="$WORK/fakejoy.so"
+  # In the AddressSanitizer build the shim comes before the sanitizer's
+  # runtime in the library list; the shim only forwards, so that order is fine.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
 (cd "$WORK" && exec "$GAME") >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
