@@ -74,22 +74,8 @@ class Menu : public testing::Test {
   }
   void TearDown() override { SetAudioDevice(gameAudio_); }
 
-  // Holds a key for one update, then lets it go for one.
-  void Tap(int code, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-      menu.host.PressKey(code);
-      menu.Update();
-      menu.host.ReleaseKey(code);
-      menu.Update();
-    }
-  }
-  // Presses the left button at (x, y) for one update, then releases it.
-  void Click(float x, float y) {
-    menu.host.PressMouse(0, x, y);
-    menu.Update();
-    menu.host.ReleaseMouse(0, x, y);
-    menu.Update();
-  }
+  void Tap(int code, int times = 1) { menu.GameHarness::Tap(code, times); }
+  void Click(float x, float y) { menu.Click(x, y); }
   // From the main list to the difficulty list by keys.
   // One update with nothing held comes first, as after a return from a game.
   void OpenDifficultyList() {

@@ -52,6 +52,22 @@ struct GameHarness {
   // Slots are emptied while the devices that made them still exist.
   ~GameHarness() { zema::InitGlobals(); }
   void Update(int n = 1) { host.Update(n); }
+  // Holds a key for one update, then lets it go for one; `times` over.
+  void Tap(int code, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      host.PressKey(code);
+      Update();
+      host.ReleaseKey(code);
+      Update();
+    }
+  }
+  // Presses the left button at (x, y) for one update, then releases it.
+  void Click(float x, float y) {
+    host.PressMouse(0, x, y);
+    Update();
+    host.ReleaseMouse(0, x, y);
+    Update();
+  }
   // Runs updates until the loading screen has finished (at most 100).
   int FinishLoading() {
     int updates = 0;

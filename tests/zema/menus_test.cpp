@@ -432,18 +432,8 @@ class OptionsScreen : public testing::Test {
     ZEMA_MenuPos[menupos::kOptionsFling] = 0;
   }
   static int RowY(int r) { return ZEMA_MenuPos[menupos::kOptionsScroll] + 116 * r; }
-  void Tap(int code) {
-    h.host.PressKey(code);
-    h.Update();
-    h.host.ReleaseKey(code);
-    h.Update();
-  }
-  void Click(float x, float y) {
-    h.host.PressMouse(0, x, y);
-    h.Update();
-    h.host.ReleaseMouse(0, x, y);
-    h.Update();
-  }
+  void Tap(int code) { h.Tap(code); }
+  void Click(float x, float y) { h.Click(x, y); }
   GameHarness h;
 };
 
