@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox libsox-fmt-base vorbis-tools python3
+  libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql curl
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file
 )
 
 missing=()
