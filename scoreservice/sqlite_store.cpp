@@ -1,0 +1,172 @@
+// The SQLite backend: one database file in WAL mode, one connection per
+// process used under a mutex (SQLite writes one transaction at a time
+// anyway). Several processes may open the same file; a busy timeout lets
+// them take turns.
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "scoreservice/store.h"
+
+namespace scoreservice {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS best_scores ("
+    "  game_type INTEGER NOT NULL,"
+    "  user_id TEXT NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  score INTEGER NOT NULL,"
+    "  events INTEGER NOT NULL,"
+    "  achieved_at INTEGER NOT NULL,"
+    "  PRIMARY KEY (game_type, user_id));"
+    "CREATE INDEX IF NOT EXISTS best_scores_rank ON best_scores (game_type, score DESC, achieved_at);"
+    "CREATE TABLE IF NOT EXISTS achieved_counter (id INTEGER PRIMARY KEY CHECK (id = 1), value INTEGER NOT NULL);"
+    "INSERT OR IGNORE INTO achieved_counter (id, value) VALUES (1, 0);";
+
+// The best rises, never falls; an equal score keeps its older mark so that
+// the earlier player stays ahead.
+constexpr const char* kUpsert =
+    "INSERT INTO best_scores AS b (game_type, user_id, name, score, events, achieved_at)"
+    " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"
+    " ON CONFLICT (game_type, user_id) DO UPDATE SET"
+    "  events = CASE WHEN excluded.score > b.score THEN excluded.events ELSE b.events END,"
+    "  achieved_at = CASE WHEN excluded.score > b.score THEN excluded.achieved_at ELSE b.achieved_at END,"
+    "  score = max(b.score, excluded.score)";
+constexpr const char* kRename = "UPDATE best_scores SET name = ?2 WHERE user_id = ?1 AND name <> ?2";
+constexpr const char* kNextMark = "UPDATE achieved_counter SET value = value + 1 WHERE id = 1 RETURNING value";
+constexpr const char* kTop =
+    "SELECT name, score, events FROM best_scores WHERE game_type = ?1"
+    " ORDER BY score DESC, achieved_at ASC LIMIT ?2";
+
+// A prepared statement that finalises itself.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+      throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
+    }
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+class SqliteStore final : public ScoreStore {
+ public:
+  explicit SqliteStore(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw StoreError("cannot open " + path + ": " + message);
+    }
+    try {
+      sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+      Exec("PRAGMA journal_mode=WAL;");
+      Exec("PRAGMA synchronous=NORMAL;");
+      Exec("BEGIN IMMEDIATE;");
+      Exec(kSchema);
+      Exec("COMMIT;");
+    } catch (...) {
+      sqlite3_close(db_);
+      throw;
+    }
+  }
+
+  ~SqliteStore() override { sqlite3_close(db_); }
+
+  void Record(const Submission& submission) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Exec("BEGIN IMMEDIATE;");
+    try {
+      for (int b = 0; b < kGameTypes; ++b) {
+        if (submission.best[b] <= 0) continue;  // nothing to raise
+        const sqlite3_int64 mark = NextMark();
+        Statement upsert(db_, kUpsert);
+        sqlite3_bind_int(upsert.get(), 1, b + 1);
+        BindText(upsert, 2, submission.userId);
+        BindText(upsert, 3, submission.name);
+        sqlite3_bind_int(upsert.get(), 4, submission.best[b]);
+        sqlite3_bind_int(upsert.get(), 5, submission.events[b]);
+        sqlite3_bind_int64(upsert.get(), 6, mark);
+        StepDone(upsert);
+      }
+      Statement rename(db_, kRename);
+      BindText(rename, 1, submission.userId);
+      BindText(rename, 2, submission.name);
+      StepDone(rename);
+      Exec("COMMIT;");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  Board Top(int places) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Board board;
+    for (int b = 0; b < kGameTypes; ++b) {
+      Statement top(db_, kTop);
+      sqlite3_bind_int(top.get(), 1, b + 1);
+      sqlite3_bind_int(top.get(), 2, places);
+      int rc;
+      while ((rc = sqlite3_step(top.get())) == SQLITE_ROW) {
+        Place place;
+        const unsigned char* name = sqlite3_column_text(top.get(), 0);
+        place.name = name ? reinterpret_cast<const char*>(name) : "";
+        place.score = sqlite3_column_int(top.get(), 1);
+        place.events = sqlite3_column_int(top.get(), 2);
+        board[b].push_back(std::move(place));
+      }
+      if (rc != SQLITE_DONE) Fail("sqlite read");
+    }
+    return board;
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) const {
+    throw StoreError(std::string(what) + ": " + sqlite3_errmsg(db_));
+  }
+
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("sqlite");
+  }
+
+  void BindText(Statement& statement, int index, const std::string& text) {
+    if (sqlite3_bind_text(statement.get(), index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT) != SQLITE_OK) {
+      Fail("sqlite bind");
+    }
+  }
+
+  void StepDone(Statement& statement) {
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) Fail("sqlite write");
+  }
+
+  sqlite3_int64 NextMark() {
+    Statement next(db_, kNextMark);
+    if (sqlite3_step(next.get()) != SQLITE_ROW) Fail("sqlite counter");
+    const sqlite3_int64 value = sqlite3_column_int64(next.get(), 0);
+    StepDone(next);
+    return value;
+  }
+
+  sqlite3* db_ = nullptr;  // the one connection; used under mutex_
+  std::mutex mutex_;       // one request's statements at a time
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
+  return std::make_unique<SqliteStore>(path);
+}
+
+}  // namespace scoreservice
