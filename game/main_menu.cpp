@@ -2,7 +2,8 @@
 // main list (start, name, options, credits, quit), the difficulty list that
 // "Start Game" brings up, the logo, the corner icon and the scoreboard.
 // MyGame::MainMenu is run by the game shell once per update while the game
-// mode is 0 and no overlay is open; main thread. Nothing here allocates.
+// mode is 0 and no overlay is open; main thread. Nothing here allocates but
+// the name row's text (MyName).
 //
 // [SECTION] Layout and texts
 // [SECTION] Text button
@@ -19,8 +20,9 @@
 #include "zema/controls.h"
 #include "zema/draw.h"
 #include "zema/globals.h"
-#include "zema/menus.h"   // Button, Goto
-#include "zema/scores.h"  // Draw_Scoreboard
+#include "zema/identity.h"  // MyName
+#include "zema/menus.h"     // Button, Goto
+#include "zema/scores.h"    // Draw_Scoreboard
 #include "zema/sound.h"
 #include "zema/tables.h"
 
@@ -83,9 +85,6 @@ constexpr int kScoreboardInset = 72;
 
 constexpr std::u16string_view kHighlight = u"> ";
 constexpr std::u16string_view kNamePrefix = u"Name - ";
-constexpr int kNameLength = 13;         // name codes 0..12 form the name
-constexpr std::u16string_view kFreshName = u"Name         ";  // the name a new player gets
-constexpr std::u16string_view kFreshNameShown = u"Enter Name";
 
 constexpr std::array<std::u16string_view, 3> kDifficulties = {u"Easy", u"Normal", u"Hard"};
 static_assert(kDifficulties.size() == difficulty::kCount, "one row per difficulty");
@@ -106,19 +105,6 @@ bool AnyPressed(std::initializer_list<int> controls) {
 bool Pressed(int control) { return PlayKey(control, kAllRecords) != 0; }
 bool MenuLockClear() { return kdis[lock::kMenu] == 0; }
 
-// The name as the scoreboard and the service know it: name codes 0..12 as
-// characters (code + 32), a fresh player's "Name" shown as "Enter Name",
-// padded with spaces to 13 characters.
-std::u16string_view NameText(std::array<char16_t, kNameLength>& out) {
-  for (int i = 0; i < kNameLength; ++i) out[i] = static_cast<char16_t>(ZEMA_Username[i] + 32);
-  std::u16string_view name(out.data(), out.size());
-  if (name == kFreshName) {
-    out.fill(u' ');
-    std::copy(kFreshNameShown.begin(), kFreshNameShown.end(), out.begin());
-  }
-  return name;
-}
-
 // The text of a main-list row; `buffer` holds the name row's text.
 std::u16string_view RowText(Choice choice, std::array<char16_t, 32>& buffer) {
   switch (choice) {
@@ -127,8 +113,7 @@ std::u16string_view RowText(Choice choice, std::array<char16_t, 32>& buffer) {
     case Choice::kCredits: return u"Credits";
     case Choice::kQuit: return u"Quit";
     case Choice::kName: {
-      std::array<char16_t, kNameLength> name;
-      std::u16string_view shown = NameText(name);
+      const String shown = MyName();
       auto end = std::copy(kNamePrefix.begin(), kNamePrefix.end(), buffer.begin());
       end = std::copy(shown.begin(), shown.end(), end);
       return {buffer.data(), static_cast<size_t>(end - buffer.begin())};

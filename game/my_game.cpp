@@ -34,8 +34,8 @@ static_assert(EveryAssetLoadsBeforeLoadingEnds(), "an asset's loading stage come
 }  // namespace
 
 int MyGame::OnCreate() {
-  ZEMA_GameNum = QUELBROOK_GAME_NUMBER;
-  ZEMA_Keyword = FromLatin1(QUELBROOK_SCRAMBLE_KEYWORD);
+  SetGameNumber(QUELBROOK_GAME_NUMBER);
+  SetKeyword(FromLatin1(QUELBROOK_SCRAMBLE_KEYWORD));
   ZEMA_AllowName = 1;
   ZEMA_Levels = difficulty::kCount;
   isOuya = 0;
@@ -47,7 +47,7 @@ int MyGame::OnCreate() {
   ResetDraw();
   ZEMA_Loader = 1;
   ZEMA_GameMode = gamemode::kMenu;
-  SetDefaults();  // the player's saved settings are read over these
+  Load();  // the player's settings, name, id and scores from the state file
   std::fill_n(kdis, kLockSize, 1);  // nothing already held acts before it is released
   std::fill_n(mdis, kLockSize, 1);
   ZEMA_OptCred = overlay::kNone;

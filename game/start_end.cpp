@@ -8,6 +8,7 @@
 #include "zema/globals.h"
 #include "zema/particles.h"
 #include "zema/scores.h"
+#include "zema/settings.h"  // Save
 #include "zema/sound.h"
 #include "zema/tables.h"
 
@@ -52,7 +53,7 @@ int MyGame::GotoMenu() {
   LockKeys();
   RecordGame();
   // The online submission (SendScores(0) when RecordGame reports the scores
-  // due) and the save of the settings record come here, in that order, once
-  // the online scores and the state file are connected.
+  // due) comes here, before the save, once the online scores are connected.
+  Save();
   return 0;
 }

@@ -41,6 +41,7 @@ int ZEMA_GameMode, ZEMA_OptCred, ZEMA_Loader, ZEMA_EndofGame, ZEMA_EndReason, ZE
 int ZEMA_ForceSend, ZEMA_CanSend, ZEMA_GameNum;
 String ZEMA_Keyword;
 int ZEMA_AllowName, ZEMA_Levels, isOuya, ZEMA_AllowMouseControl, ZEMA_MixControls, HasQuit;
+int ZEMA_UserIDA, ZEMA_UserIDB;
 int ZEMA_Font, Sprtup, Bufferup, jscrw, jscrh, ZEMA_Seed, ZEMA_TargetSize, ZEMA_GameVersion;
 float ZEMA_ScrollSpeedX, ZEMA_ScrollSpeedY;
 int ZEMA_NotifyID;
@@ -76,6 +77,7 @@ void InitGlobals() {
   ZEMA_GameMode = ZEMA_OptCred = ZEMA_EndofGame = ZEMA_EndReason = ZEMA_Paused = 0;
   ZEMA_ForceSend = ZEMA_GameNum = isOuya = HasQuit = ZEMA_Font = Sprtup = Bufferup = 0;
   ZEMA_AllowName = 0;
+  ZEMA_UserIDA = ZEMA_UserIDB = 0;
   ZEMA_Keyword = u"brook";  // placeholder until the game sets its own
   ZEMA_Levels = 3;
   ZEMA_AllowMouseControl = 1;

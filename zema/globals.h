@@ -79,6 +79,8 @@ extern int ZEMA_CanSend;        // scores may be sent
 extern int ZEMA_GameNum;        // the game's number
 extern String ZEMA_Keyword;     // the scrambler keyword
 extern int ZEMA_AllowName;
+extern int ZEMA_UserIDA;      // user id, date part YYYYMMDD (identity.h)
+extern int ZEMA_UserIDB;      // user id, time part HHMMSSRRR
 extern int ZEMA_Levels;
 extern int isOuya;
 extern int ZEMA_AllowMouseControl;

@@ -16,6 +16,7 @@
 #include "zema/globals.h"
 #include "zema/menus.h"
 #include "zema/particles.h"  // BGRot
+#include "zema/settings.h"  // Save
 #include "zema/sound.h"
 #include "zema/tables.h"
 
@@ -85,8 +86,7 @@ void Close(bool fromBack) {
   LockKeys();
   PlaySFX(kChooseSound);
   if (!fromBack) kdis[lock::kOptionsFlung] = 0;
-  // The settings record goes to the state file here (Save) once the
-  // persistence layer lands; until then the edits live in ZEMA_Set only.
+  Save();
 }
 
 }  // namespace

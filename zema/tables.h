@@ -143,6 +143,7 @@ namespace set {
 inline constexpr int kMusicVolume = 0;    // 0..10
 inline constexpr int kEffectVolume = 1;   // 0..10
 inline constexpr int kGamesPlayed = 5;    // finished games, counted when a game is recorded
+inline constexpr int kGameNumber = 6;     // the game number of the game that wrote the record
 inline constexpr int kInvertLeftY = 11;   // 1 inverts the left stick's y
 inline constexpr int kInvertRightY = 12;  // 1 inverts the right stick's y
 inline constexpr int kOverscan = 21;
