@@ -191,9 +191,12 @@ int Option(int y, int setting, int row, int icon, std::u16string_view text, int 
     }
   }
 
-  // A click on the "Back" row once it is selected.
+  // A click on the "Back" row, or on another row that only acts ("Fullscreen
+  // [F11]", min = max), once it is selected: the mouse alone reaches what the
+  // action button does there. Held, it acts once: the screen turns the press
+  // into a list drag (kdis 34 = kDragging) in the same frame.
   if (MouseIn(kTile, fy - kBarHalfHeight, static_cast<float>(jscrw - 2 * kTile), kBarHeight) &&
-      kdis[lock::kOptionsPointer] == 0 && selected == row && row == kBackRow)
+      kdis[lock::kOptionsPointer] == 0 && selected == row && (row == kBackRow || min == max))
     return 1;
   return 0;
 }

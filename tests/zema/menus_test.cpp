@@ -616,6 +616,30 @@ TEST_F(OptionsScreen, TheClickThatSelectsBackDoesNotLeave) {
   EXPECT_EQ(ZEMA_OptCred, overlay::kOptions);
 }
 
+// "Fullscreen [F11]" acts on a click once it is selected, as "Back" does, so
+// the mouse alone reaches full screen: the selecting click does not flip,
+// each later click flips once however long it is held. (Full screen changes
+// the scale: the row is found in device pixels each time.)
+TEST_F(OptionsScreen, AClickOnTheSelectedFullscreenRowFlipsIt) {
+  ShowRowAt(0, 200);
+  h.Update();
+  const auto x = [] { return 400 * ZEMA_Scale; };
+  const auto y = [] { return static_cast<float>(RowY(1)) * ZEMA_Scale; };
+  Click(x(), y());
+  EXPECT_EQ(ZEMA_MenuPos[menupos::kOptionsRow], 1);
+  EXPECT_EQ(ZEMA_Fullscreen, 0) << "the click that selects does not flip";
+  h.host.PressMouse(0, x(), y());
+  h.Update(5);
+  EXPECT_EQ(ZEMA_Fullscreen, 1) << "held: one flip";
+  EXPECT_EQ(h.host.lastWindowFlags, 1);
+  h.host.ReleaseMouse(0, x(), y());
+  h.Update();
+  Click(x(), y());
+  EXPECT_EQ(ZEMA_Fullscreen, 0);
+  EXPECT_EQ(h.host.lastWindowFlags, 6);
+  EXPECT_EQ(ZEMA_OptCred, overlay::kOptions);
+}
+
 // --- The image button ----------------------------------------------------------------
 
 // Slots outside 1..99 draw nothing; the hit box is a square of the frame
