@@ -6,6 +6,7 @@
 #include <algorithm>  // fill_n
 
 #include "build_config.h"
+#include "engine/net/asyncevent.h"  // UpdateAsyncEvents
 #include "game/assets.h"  // what each loading stage loads
 #include "zema/draw.h"
 #include "zema/globals.h"
@@ -62,6 +63,7 @@ int MyGame::OnCreate() {
   ZEMA_EndofGame = 0;
   ZEMA_EndReason = 0;
   std::fill_n(Joy_Disable, kJoyDisableSize, 0);
+  SendScores(0);  // a player with a name gets the online tables at once
   ZEMA_ForceSend = 0;
   return 0;
 }
@@ -82,10 +84,12 @@ int MyGame::OnUpdate() {
     RunOverlays();
   }
   Buffer();
-  if (ZEMA_ForceSend == 1) {
+  if (ZEMA_ForceSend == 1) {  // name entry finished in this update
     ZEMA_CanSend = 1;
+    SendScores(0);
     ZEMA_ForceSend = 0;
   }
+  UpdateAsyncEvents();  // completed score requests reach OnHttpRequestComplete here
   return 0;
 }
 

@@ -3,15 +3,20 @@
 // dispatches on the framework's game mode and overlay every update.
 #pragma once
 
+#include <memory>       // scoreRequest
 #include <span>         // Menu_Basic's items
 #include <string_view>  // menu texts
 
 #include "engine/host/app/app.h"
+#include "engine/net/http.h"  // the score request and its completion
 
-class MyGame : public App {
+class MyGame : public App, public IOnHttpRequestComplete {
  public:
   static constexpr int kUpdatesPerSecond = 60;
   static constexpr int kLastLoadingStage = 60;  // loading ends after this stage
+
+  MyGame() = default;
+  ~MyGame() override;  // answers still on their way then go nowhere
 
   int OnCreate() override;
   int OnResume() override;
@@ -42,7 +47,32 @@ class MyGame : public App {
   // frame, else -1.
   int Menu_Basic(std::span<const std::u16string_view> items);
 
+  // Online scores (online.cpp). SendScores submits the player's identity and
+  // best scores (kind 0) when allowed; GetURL sends a GET for url + text
+  // (text escaped when escape is 1) and keeps it in scoreRequest; the answer
+  // arrives in OnHttpRequestComplete inside the async-event pump, and
+  // ManageOnline takes an "OnlineScores" answer into the online tables.
+  int SendScores(int kind);
+  int GetURL(const String& url, const String& text, int escape);
+  void OnHttpRequestComplete(HttpRequest* request) override;
+  int ManageOnline(const String& answer);
+  // The text with each of the characters that would end or split a query
+  // replaced by its tag ("&" -> "*!A!*" ...), as GetURL escapes it.
+  static String EscapeScoreText(std::u16string_view text);
+
+  std::shared_ptr<HttpRequest> scoreRequest;  // the score request in flight (the latest one), or null
+  // The score service's "host:port": the build setting, or the environment
+  // variable QUELBROOK_SCORE_HOST when it is set as the game is created.
+  String scoreHost = DefaultScoreHost();
+  static String DefaultScoreHost();
+
  private:
+  // What the score requests call back: forwards to this game while it lives.
+  // It outlives the game, so a test that drops its game with a request in
+  // flight leaves no dangling callback behind.
+  struct ScoreCallback;
+  std::shared_ptr<ScoreCallback> scoreCallback_;
+
   void RunLoadingStage(int stage);
   void RunModeHandler();
   void RunOverlays();

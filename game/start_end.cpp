@@ -51,9 +51,7 @@ int MyGame::GotoMenu() {
   ZEMA_GameMode = gamemode::kMenu;
   StopTune();  // stops only a tune that is playing or paused
   LockKeys();
-  RecordGame();
-  // The online submission (SendScores(0) when RecordGame reports the scores
-  // due) comes here, before the save, once the online scores are connected.
-  Save();
+  if (RecordGame().submit) SendScores(0);
+  Save();  // after the submission
   return 0;
 }

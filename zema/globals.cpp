@@ -38,7 +38,8 @@ std::array<String, kOnlineSize> ZEMA_OnName;
 float paused[kPausedSize];
 
 int ZEMA_GameMode, ZEMA_OptCred, ZEMA_Loader, ZEMA_EndofGame, ZEMA_EndReason, ZEMA_Paused;
-int ZEMA_ForceSend, ZEMA_CanSend, ZEMA_GameNum;
+int ZEMA_ForceSend, ZEMA_CanSend, ZEMA_GameNum, ZEMA_WebQueue;
+String ZEMA_WebReceived;
 String ZEMA_Keyword;
 int ZEMA_AllowName, ZEMA_Levels, isOuya, ZEMA_AllowMouseControl, ZEMA_MixControls, HasQuit;
 int ZEMA_UserIDA, ZEMA_UserIDB;
@@ -88,6 +89,8 @@ void InitGlobals() {
   jscrh = 600;
   ZEMA_TargetSize = 800;
   ZEMA_CanSend = 1;
+  ZEMA_WebQueue = 0;
+  ZEMA_WebReceived.clear();
   ZEMA_GameVersion = 1;
   ZEMA_ScrollSpeedX = ZEMA_ScrollSpeedY = 8.0f;
   ZEMA_NotifyID = -1;

@@ -76,6 +76,8 @@ extern int ZEMA_EndReason;
 extern int ZEMA_Paused;
 extern int ZEMA_ForceSend;      // 1: submit the scores after this update
 extern int ZEMA_CanSend;        // scores may be sent
+extern int ZEMA_WebQueue;       // last score request: 0 none yet, 1 waiting, 2 answered
+extern String ZEMA_WebReceived; // last score request's answer; "N/A" while waiting
 extern int ZEMA_GameNum;        // the game's number
 extern String ZEMA_Keyword;     // the scrambler keyword
 extern int ZEMA_AllowName;
