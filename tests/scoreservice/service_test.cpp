@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ class ServiceProcess {
     args.push_back(portFile_);
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no service behind
       std::vector<char*> argv;
       for (std::string& arg : args) argv.push_back(arg.data());
       argv.push_back(nullptr);
@@ -114,12 +116,14 @@ std::string Exchange(int port, const std::string& request) {
 struct HttpReply {
   int status = -1;
   std::string body;
+  bool closes = false;  // the service said it closes after this answer
 };
 
 // The game's request: exactly what its HTTP/1.0 client sends.
 HttpReply Get(int port, const std::string& target) {
   const std::string raw = Exchange(port, "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
   HttpReply reply;
+  reply.closes = raw.find("\r\nConnection: close\r\n") != std::string::npos;
   if (raw.rfind("HTTP/", 0) != 0) return reply;
   reply.status = std::atoi(raw.c_str() + raw.find(' ') + 1);
   const std::size_t end = raw.find("\r\n\r\n");
@@ -150,6 +154,7 @@ TEST_P(ScoreServiceTest, TheGamesSubmissionIsAnsweredWithTheTables) {
   ASSERT_GT(service.port(), 0);
   const HttpReply bob = Get(service.port(), Target(Payload(UserId(1), "Bob", {120, 0, 45}, {24, 0, 9})));
   ASSERT_EQ(bob.status, 200) << bob.body;
+  EXPECT_TRUE(bob.closes);  // the game reads the answer until the connection closes
   scoretest::OnlineTables tables = scoretest::ReadLikeTheGame(bob.body);
   ASSERT_TRUE(tables.ok) << bob.body;
   EXPECT_EQ(tables.names[0][0], "Bob          ");
@@ -199,11 +204,13 @@ TEST_P(ScoreServiceTest, HostileRequestsAreRefusedStoreNothingAndServingGoesOn) 
     const char* what;
     std::string raw;  // the whole request
   };
+  // A TLS hello's first bytes, NULs included, then text.
+  static constexpr char kGarbage[] = "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n";
   const auto get = [](const std::string& target) { return "GET " + target + " HTTP/1.0\r\nHost: x\r\n\r\n"; };
   const std::vector<Case> cases = {
       {"a huge URL", get(good + std::string(100000, 'a'))},
       {"a URL just past the limit", get(good + std::string(2100, 'a'))},
-      {"garbage", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage\r\n\r\n", 24)},
+      {"garbage", std::string(kGarbage, sizeof kGarbage - 1)},
       {"no request line", "\r\n\r\n"},
       {"a bare word", "HELLO\r\n\r\n"},
       {"a huge header", "GET " + good + " HTTP/1.0\r\nX: " + std::string(100000, 'b') + "\r\n\r\n"},
