@@ -8,6 +8,7 @@
 #include "build_config.h"
 #include "engine/net/asyncevent.h"  // UpdateAsyncEvents
 #include "game/assets.h"  // what each loading stage loads
+#include "zema/credits.h"
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/menus.h"  // InGame, Options
@@ -63,6 +64,8 @@ int MyGame::OnCreate() {
   ZEMA_EndofGame = 0;
   ZEMA_EndReason = 0;
   std::fill_n(Joy_Disable, kJoyDisableSize, 0);
+  DefaultCredits();
+  AddCredit(u"", u"", u"", u"", u"");  // the empty entry that ends the list
   SendScores(0);  // a player with a name gets the online tables at once
   ZEMA_ForceSend = 0;
   return 0;
@@ -117,9 +120,10 @@ void MyGame::RunModeHandler() {
 // is read again before each step, so a handler that opens one shows it now.
 void MyGame::RunOverlays() {
   if (ZEMA_OptCred == overlay::kOptions) Options(0);
-  // The credits and name-entry screens are not in this build: choosing them
-  // closes them at once, and the menu shows again next update.
-  if (ZEMA_OptCred == overlay::kCredits || ZEMA_OptCred == overlay::kNameEntry) ZEMA_OptCred = overlay::kNone;
+  if (ZEMA_OptCred == overlay::kCredits) Credits(0);
+  // The name-entry screen is not in this build: choosing it closes it at
+  // once, and the menu shows again next update.
+  if (ZEMA_OptCred == overlay::kNameEntry) ZEMA_OptCred = overlay::kNone;
 }
 
 // The loads of each stage come from the asset manifest, in its order; the

@@ -55,6 +55,7 @@ int mwx, mwy, msx, msy, KeyPadMouse;
 float scrx, scry, aimx, aimy, ZEMA_ScrollX, ZEMA_ScrollY;
 int ZEMA_Partto, ZEMA_LChan, ZEMA_MusicPlaying;
 int ZEMA_GameType, ZEMA_LastPlay, ZEMA_LastRank, ZEMA_OnlineBoard;
+int ZEMA_Creds, ZEMA_CredTickA, ZEMA_CredTickB;
 String ZEMA_LastTune;
 
 namespace {
@@ -103,6 +104,7 @@ void InitGlobals() {
   scrx = scry = aimx = aimy = ZEMA_ScrollX = ZEMA_ScrollY = 0.0f;
   ZEMA_Partto = ZEMA_LChan = ZEMA_MusicPlaying = 0;
   ZEMA_GameType = ZEMA_LastPlay = ZEMA_LastRank = ZEMA_OnlineBoard = 0;
+  ZEMA_Creds = ZEMA_CredTickA = ZEMA_CredTickB = 0;
   ZEMA_LastTune.clear();
 }
 

@@ -131,6 +131,11 @@ extern int ZEMA_LastPlay;       // game type of the last recorded game; 0 before
 extern int ZEMA_LastRank;       // top-five place 0..4 the last recorded game took, or -1
 extern int ZEMA_OnlineBoard;    // 1 once an online table has been received
 
+// Credits.
+extern int ZEMA_Creds;          // strings of ZEMA_Cred in use, 5 per entry
+extern int ZEMA_CredTickA;      // frame clock of the entry shown, -89..270
+extern int ZEMA_CredTickB;      // string index (5 k) of the entry shown
+
 // The global initialisation: every table zero-filled, every scalar at its
 // initial value. Runs once before the App is created (tests run it again to
 // start from a clean framework).

@@ -10,12 +10,11 @@
 #include <cstdlib>    // abs
 #include <string_view>
 
-#include "engine/host/app/app.h"  // Millisecs
+#include "zema/backdrop.h"
 #include "zema/controls.h"
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/menus.h"
-#include "zema/particles.h"  // BGRot
 #include "zema/settings.h"  // Save
 #include "zema/sound.h"
 #include "zema/tables.h"
@@ -46,8 +45,7 @@ constexpr int kScrollCeiling = 128;  // the list's target offset never starts a 
 constexpr int kFlingMax = 8;
 constexpr int kFlungAbove = 3;       // a drag faster than this lets the selection scroll away
 constexpr int kEndPush = 8;          // pushes the list back when its end is above the middle
-constexpr int kTileFrame = 48;       // image 81: the backdrop tile
-constexpr int kTile = 64;
+constexpr int kTile = 64;            // the "Back" row's click area leaves this margin
 
 constexpr int kActionSetting = 99;   // rows that only act use this unused settings entry
 
@@ -204,21 +202,7 @@ int Option(int y, int setting, int row, int icon, std::u16string_view text, int 
 // [SECTION] The screen
 
 int Options(int backdrop) {
-  const int ms = Millisecs();
-  const float t = ms / 64.0f;
-  if (backdrop == 0)
-    BGRot(t, 1, 0.4f);
-  else
-    BGRot(t, 0.3f, 1.5f);
-
-  // The tile pattern drifting up and right.
-  SetCol(255, 255, 255, 0.2f);
-  int f = (ms / kTile) % kTile;
-  if (f < 0) f += kTile;
-  for (int i = -1; i <= 14; ++i)
-    for (int j = 0; j <= 14; ++j)
-      DrawImg(slot::kOptions, static_cast<float>(kTile * i + f), static_cast<float>(kTile * j - f), kTileFrame);
-  ResetDraw();
+  MenuBackdrop(backdrop);
 
   // Scroll: ease toward the target, then the target takes the fling.
   int& fling = Pos(menupos::kOptionsFling);

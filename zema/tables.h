@@ -131,6 +131,7 @@ inline constexpr int kOptionsUpDown = 32;     // options: moving the selection
 inline constexpr int kOptionsRowPointer = 33; // options: pointer on a row or a switch
 inline constexpr int kOptionsPointer = 34;    // options: pointer; kDragging or kSliding while held
 inline constexpr int kOptionsLeave = 38;      // options: buttons 3 and pause leave the screen
+inline constexpr int kCreditsLeave = 38;      // credits: a button or a pointer press leaves the screen
 inline constexpr int kOptionsFlung = 47;      // options: 1 = the list was flung, the selection may scroll away
 inline constexpr int kDragging = -1;          // value of kOptionsPointer while the list is dragged
 inline constexpr int kSliding = -2;           // value of kOptionsPointer while a slider is touched
