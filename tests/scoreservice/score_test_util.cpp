@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <unistd.h>  // getpid, mkdtemp
+#include <signal.h>    // kill
+#include <sys/prctl.h>  // PR_SET_PDEATHSIG
+#include <sys/wait.h>
+#include <unistd.h>  // getpid, mkdtemp, fork, execv
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "zema/scramble.h"
 
@@ -171,6 +175,53 @@ std::unique_ptr<scoreservice::ScoreStore> FreshDatabase::Open(int connections) c
 std::vector<std::string> FreshDatabase::ServiceArgs() const {
   if (backend_ == Backend::kSqlite) return {"--db", location_};
   return {"--postgres", location_};
+}
+
+ServiceProcess::ServiceProcess(std::vector<std::string> args) {
+  static std::atomic<int> next{0};
+  portFile_ = testing::TempDir() + "/scores_port_" + std::to_string(getpid()) + "_" + std::to_string(next++);
+  std::filesystem::remove(portFile_);
+  args.insert(args.begin(), QUELBROOK_SCORES_BINARY);
+  for (const char* extra : {"--listen", "127.0.0.1:0", "--port-file"}) args.push_back(extra);
+  args.push_back(portFile_);
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no service behind
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(portFile_);
+    if (in >> port_) break;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+int ServiceProcess::Stop() {
+  if (pid_ <= 0) return -1;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      std::filesystem::remove(portFile_);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return -1;
 }
 
 }  // namespace scoretest

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,27 @@ class FreshDatabase {
   bool ready_ = false;
   std::string folder_;    // the SQLite file's temporary folder
   std::string location_;  // see location()
+};
+
+// One running quelbrook-scores on 127.0.0.1 with a port the system picks;
+// stopped with SIGTERM when the object goes (and killed with the test
+// process should that die first).
+class ServiceProcess {
+ public:
+  explicit ServiceProcess(std::vector<std::string> args);
+  ~ServiceProcess() { Stop(); }
+  ServiceProcess(const ServiceProcess&) = delete;
+  ServiceProcess& operator=(const ServiceProcess&) = delete;
+
+  int port() const { return port_; }  // 0 when the program did not come up
+
+  // Sends SIGTERM and returns the exit status (-1 when it had to be killed).
+  int Stop();
+
+ private:
+  std::string portFile_;
+  int pid_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace scoretest

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,69 +20,9 @@ namespace {
 
 using scoretest::Backend;
 using scoretest::Payload;
+using scoretest::ServiceProcess;
 using scoretest::Target;
 using scoretest::UserId;
-
-// One running service process; stopped with SIGTERM when the object goes.
-class ServiceProcess {
- public:
-  explicit ServiceProcess(std::vector<std::string> args) {
-    portFile_ = testing::TempDir() + "/scores_port_" + std::to_string(getpid()) + "_" + std::to_string(next_++);
-    std::filesystem::remove(portFile_);
-    args.insert(args.begin(), QUELBROOK_SCORES_BINARY);
-    for (const char* extra : {"--listen", "127.0.0.1:0", "--port-file"}) args.push_back(extra);
-    args.push_back(portFile_);
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no service behind
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::ifstream in(portFile_);
-      if (in >> port_) break;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  ~ServiceProcess() { Stop(); }
-
-  int port() const { return port_; }
-
-  // Sends SIGTERM and returns the exit status (-1 when it had to be killed).
-  int Stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 500; ++i) {
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        std::filesystem::remove(portFile_);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return -1;
-  }
-
- private:
-  static inline int next_ = 0;
-  std::string portFile_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 // Sends raw bytes to 127.0.0.1:port and reads until the service closes, as
 // the game's client does (it never shuts its sending side).
