@@ -3,7 +3,7 @@
 # every program target exists.
 #
 # Installed layout (prefix /usr for the packages):
-#   bin/quelbrook                      launcher: runs the game from the player's
+#   games/quelbrook                    launcher: runs the game from the player's
 #                                      XDG data folder, where ./.vornixstate lands
 #   libexec/quelbrook/quelbrook        the program
 #   libexec/quelbrook/data  ->         relative link to the data folder, so the
@@ -24,8 +24,10 @@ set(QUELBROOK_APP_ID "org.quelbrook.Quelbrook" CACHE STRING
     "Reverse-DNS id of the desktop entry, the icons and the AppStream metainfo")
 set(QUELBROOK_HOMEPAGE "https://quelbrook.example.org/" CACHE STRING
     "Web page of the game (AppStream metainfo, Debian control)")
-set(QUELBROOK_SCREENSHOT_URL "${QUELBROOK_HOMEPAGE}screenshots/menu.png" CACHE STRING
-    "Where the AppStream screenshot (docs/screenshots/menu.png) is published")
+set(QUELBROOK_SCREENSHOTS_URL "${QUELBROOK_HOMEPAGE}screenshots/" CACHE STRING
+    "Where docs/screenshots/ (play.png, menu.png) is published, for the AppStream metainfo")
+set(QUELBROOK_INSTALL_GAMESDIR games CACHE STRING
+    "Folder of the launcher, relative to the prefix or absolute (Debian keeps games in /usr/games)")
 set(QUELBROOK_MAINTAINER "Quelbrook maintainers <maintainers@quelbrook.example.org>" CACHE STRING
     "Maintainer of the Debian packages")
 # The date of this version: AppStream release and Debian changelog entry.
@@ -52,14 +54,39 @@ install(CODE "
   file(CREATE_LINK \"${_data_link}\" \"\${_link}\" SYMBOLIC)
   " COMPONENT game)
 
-# The launcher finds the program relative to its own real location.
-file(RELATIVE_PATH QUELBROOK_LAUNCHER_TO_PROGRAM ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quelbrook/quelbrook)
-configure_file(${_pkg_dir}/quelbrook.in ${_out}/quelbrook @ONLY)
-install(PROGRAMS ${_out}/quelbrook DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+# Files that name installed paths are configured twice: here, keeping the
+# text @INSTALL_PREFIX@, and when installing, where `cmake --install --prefix`
+# or CPack has chosen the prefix. <configured> lands in <destination>.
+set(INSTALL_PREFIX "@INSTALL_PREFIX@")
+function(quelbrook_install_with_prefix configured destination component)
+  get_filename_component(_name ${configured} NAME)
+  install(CODE "
+    file(READ \"${configured}\" _text)
+    string(REPLACE \"@INSTALL_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" _text \"\${_text}\")
+    set(_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/${_name}\")
+    message(STATUS \"Installing: \${_file}\")
+    file(WRITE \"\${_file}\" \"\${_text}\")
+    " COMPONENT ${component})
+endfunction()
 
-configure_file(${_pkg_dir}/quelbrook.desktop.in ${_out}/${QUELBROOK_APP_ID}.desktop @ONLY)
+# The launcher finds the program relative to its own real location.
+if(IS_ABSOLUTE "${QUELBROOK_INSTALL_GAMESDIR}")
+  set(_games_full ${QUELBROOK_INSTALL_GAMESDIR})
+  set(QUELBROOK_LAUNCHER ${QUELBROOK_INSTALL_GAMESDIR}/quelbrook)
+else()
+  set(_games_full ${CMAKE_INSTALL_PREFIX}/${QUELBROOK_INSTALL_GAMESDIR})
+  set(QUELBROOK_LAUNCHER ${INSTALL_PREFIX}/${QUELBROOK_INSTALL_GAMESDIR}/quelbrook)
+endif()
+file(RELATIVE_PATH QUELBROOK_LAUNCHER_TO_PROGRAM ${_games_full} ${CMAKE_INSTALL_FULL_LIBEXECDIR}/quelbrook/quelbrook)
+configure_file(${_pkg_dir}/quelbrook.in ${_out}/quelbrook @ONLY)
+install(PROGRAMS ${_out}/quelbrook DESTINATION ${QUELBROOK_INSTALL_GAMESDIR} COMPONENT game)
+
+# The desktop entry runs the launcher by its full path: a desktop session's
+# PATH need not hold the games folder.
+configure_file(${_pkg_dir}/quelbrook.desktop.in ${_out}/install/${QUELBROOK_APP_ID}.desktop @ONLY)
+quelbrook_install_with_prefix(${_out}/install/${QUELBROOK_APP_ID}.desktop ${CMAKE_INSTALL_DATADIR}/applications game)
+
 configure_file(${_pkg_dir}/quelbrook.metainfo.xml.in ${_out}/${QUELBROOK_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${_out}/${QUELBROOK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${_out}/${QUELBROOK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 
 # Icons: the frog card face (frame 4 of the sprite sheet, 128 x 128 at
@@ -111,8 +138,13 @@ install(FILES ${_pkg_dir}/copyright ${_out}/changelog.Debian.gz
 
 if(TARGET quelbrook-scores)
   install(TARGETS quelbrook-scores RUNTIME DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT scores)
-  configure_file(${_pkg_dir}/quelbrook-scores.service.in ${_out}/quelbrook-scores.service @ONLY)
-  install(FILES ${_out}/quelbrook-scores.service DESTINATION lib/systemd/system COMPONENT scores)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_SBINDIR}")
+    set(QUELBROOK_SCORES_PROGRAM ${CMAKE_INSTALL_SBINDIR}/quelbrook-scores)
+  else()
+    set(QUELBROOK_SCORES_PROGRAM ${INSTALL_PREFIX}/${CMAKE_INSTALL_SBINDIR}/quelbrook-scores)
+  endif()
+  configure_file(${_pkg_dir}/quelbrook-scores.service.in ${_out}/install/quelbrook-scores.service @ONLY)
+  quelbrook_install_with_prefix(${_out}/install/quelbrook-scores.service lib/systemd/system scores)
   install(FILES ${_pkg_dir}/copyright ${_out}/changelog.Debian.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quelbrook-scores COMPONENT scores)
   install(FILES ${_out}/quelbrook-scores.8.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT scores)
@@ -143,20 +175,20 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME quelbrook)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_GAME_DESCRIPTION "memory game with a shoot-out
- Sixteen cards lie face down. Steer a character over them with the keyboard,
- a gamepad or the mouse and turn them two at a time: a matching pair scores
- and flies away, a mismatched pair comes alive as two creatures that chase
- the character until they are shot.
- .
- Three difficulties, local score tables and an optional online top five
- from a score service (package quelbrook-scores).")
+Sixteen cards lie face down. Steer a character over them with the keyboard,
+a gamepad or the mouse and turn them two at a time: a matching pair scores
+and flies away, a mismatched pair comes alive as two creatures that chase
+the character until they are shot.
+
+Three difficulties, local score tables and an optional online top five
+from a score service (package quelbrook-scores).")
 
 set(CPACK_DEBIAN_SCORES_PACKAGE_NAME quelbrook-scores)
 set(CPACK_DEBIAN_SCORES_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SCORES_DESCRIPTION "score service for the Quelbrook game
- An HTTP/1.0 service that accepts the scores the game submits and answers
- with the online top five of every difficulty. It comes with a systemd unit
- (not enabled) that runs it on 127.0.0.1:8642 with its database in
- /var/lib/quelbrook-scores.")
+An HTTP/1.0 service that accepts the scores the game submits and answers
+with the online top five of every difficulty. It comes with a systemd unit
+(not enabled) that runs it on 127.0.0.1:8642 with its database in
+/var/lib/quelbrook-scores.")
 
 include(CPack)

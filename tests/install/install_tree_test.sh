@@ -6,16 +6,18 @@
 # it), and a run through the launcher from an unrelated folder under Xvfb:
 # the game runs in "$XDG_DATA_HOME/quelbrook" (made by the launcher), reaches
 # the main menu, and leaving the options screen writes its state file there
-# and nowhere else; F4 ends it with status 0.
+# and nowhere else; F4 ends it with status 0. The score service, when built,
+# is installed with a systemd unit that runs it, and starts from there.
 # Usage: install_tree_test.sh <build folder> <screenshot folder>
 set -euo pipefail
 BUILD=$1
 SHOTS=$2
 WORK=$(mktemp -d)
-XVFB_PID= GAME_PID=
+XVFB_PID= GAME_PID= SERVICE_PID=
 cleanup() {
   set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$WORK"
   true
@@ -29,9 +31,9 @@ fail() { echo "FAIL: $*"; [ -f "$WORK/game.log" ] && cat "$WORK/game.log"; exit 
 PREFIX=$WORK/prefix
 cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install failed"; }
 
-LAUNCHER=$PREFIX/bin/quelbrook
+LAUNCHER=$PREFIX/games/quelbrook
 PROGRAM=$PREFIX/libexec/quelbrook/quelbrook
-[ -x "$LAUNCHER" ] || fail "no launcher at bin/quelbrook"
+[ -x "$LAUNCHER" ] || fail "no launcher at games/quelbrook"
 [ -x "$PROGRAM" ] || fail "no program at libexec/quelbrook/quelbrook"
 [ -L "$PREFIX/libexec/quelbrook/data" ] || fail "libexec/quelbrook/data is not a link"
 [ "$(readlink -f "$PREFIX/libexec/quelbrook/data")" = "$PREFIX/share/quelbrook/data" ] \
@@ -46,12 +48,14 @@ diff -u "$WORK/built" "$WORK/installed" || fail "the installed data folder diffe
 DESKTOP=$(ls "$PREFIX"/share/applications/*.desktop)
 METAINFO=$(ls "$PREFIX"/share/metainfo/*.metainfo.xml)
 desktop-file-validate "$DESKTOP" || fail "desktop-file-validate: $DESKTOP"
-appstreamcli validate --no-net --pedantic "$METAINFO" >"$WORK/appstream.log" 2>&1 \
-  || { cat "$WORK/appstream.log"; fail "appstreamcli validate: $METAINFO"; }
+# The tree check validates the metainfo and finds the desktop entry it launches.
+appstreamcli validate-tree --no-net --pedantic "$PREFIX" >"$WORK/appstream.log" 2>&1 \
+  || { cat "$WORK/appstream.log"; fail "appstreamcli validate-tree: $METAINFO"; }
 ID=$(basename "$DESKTOP" .desktop)
 grep -q "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$METAINFO" \
   || fail "the metainfo does not launch $ID.desktop"
-grep -qx "Exec=quelbrook" "$DESKTOP" || fail "the desktop entry does not run the launcher by name"
+EXEC=$(sed -n 's/^Exec=//p' "$DESKTOP")
+[ "$EXEC" = "$LAUNCHER" ] || fail "the desktop entry runs \"$EXEC\", not the installed launcher"
 ICON=$(sed -n 's/^Icon=//p' "$DESKTOP")
 for size in 16 32 48 64 128 256; do
   png=$PREFIX/share/icons/hicolor/${size}x${size}/apps/$ICON.png
@@ -59,6 +63,50 @@ for size in 16 32 48 64 128 256; do
   got=$(identify -format '%wx%h' "$png")
   [ "$got" = "${size}x${size}" ] || fail "the $size x $size icon is $got"
 done
+
+# --- The score service, when the build has it -----------------------------------------
+if [ -x "$BUILD/bin/quelbrook-scores" ]; then
+  UNIT=$PREFIX/lib/systemd/system/quelbrook-scores.service
+  [ -f "$UNIT" ] || fail "no systemd unit for the score service"
+  read -r service args < <(sed -n 's/^ExecStart=//p' "$UNIT")
+  [ "$service" = "$PREFIX/sbin/quelbrook-scores" ] || fail "the unit runs $service"
+  [ -x "$service" ] || fail "no score service at sbin/quelbrook-scores"
+  if command -v systemd-analyze >/dev/null; then
+    systemd-analyze verify "$UNIT" || fail "systemd-analyze verify: $UNIT"
+  fi
+  # The installed service starts with the unit's options (another address
+  # and database) and answers HTTP.
+  db_option=$(sed -n 's/.*--db \([^ ]*\).*/\1/p' <<<"$args")
+  [ "$db_option" = /var/lib/quelbrook-scores/scores.db ] || fail "the unit keeps the database in \"$db_option\""
+  "$service" --listen 127.0.0.1:0 --db "$WORK/scores.db" --port-file "$WORK/port" >"$WORK/service.log" 2>&1 &
+  SERVICE_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.05; done
+  [ -s "$WORK/port" ] || { cat "$WORK/service.log"; fail "the installed score service did not start"; }
+  code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$(cat "$WORK/port")/Scores.php?Game=1")
+  kill "$SERVICE_PID"; wait "$SERVICE_PID" 2>/dev/null || true; SERVICE_PID=
+  [ "$code" != 000 ] || fail "the installed score service does not answer"
+fi
+
+# --- The launcher alone, with a stand-in program that reports its folder ------------
+STUB=$WORK/stub
+mkdir -p "$STUB/games" "$STUB/libexec/quelbrook" "$STUB/home" "$STUB/elsewhere/bin"
+cp "$LAUNCHER" "$STUB/games/quelbrook"
+printf '#!/bin/sh\necho "$PWD $*"\n' >"$STUB/libexec/quelbrook/quelbrook"
+chmod +x "$STUB/libexec/quelbrook/quelbrook"
+ln -s ../../games/quelbrook "$STUB/elsewhere/bin/quelbrook"  # a link in another folder
+# case: XDG_DATA_HOME ("-" unset) | command | the folder the program must run in
+while IFS='|' read -r xdg command expected; do
+  got=$(cd "$STUB/elsewhere" && if [ "$xdg" = - ]; then unset XDG_DATA_HOME; else export XDG_DATA_HOME=$xdg; fi
+        HOME=$STUB/home "$command" a "b c" 2>&1) || got="$got (status $?)"
+  [ "$got" = "$expected a b c" ] || fail "launcher with XDG_DATA_HOME=$xdg, $command: got \"$got\", expected \"$expected a b c\""
+  [ -d "$expected" ] || fail "the launcher did not make $expected"
+done <<CASES
+$STUB/xdg|$STUB/games/quelbrook|$STUB/xdg/quelbrook
+-|$STUB/games/quelbrook|$STUB/home/.local/share/quelbrook
+|$STUB/games/quelbrook|$STUB/home/.local/share/quelbrook
+relative/xdg|$STUB/games/quelbrook|$STUB/home/.local/share/quelbrook
+$STUB/xdg|$STUB/elsewhere/bin/quelbrook|$STUB/xdg/quelbrook
+CASES
 
 # --- A run through the launcher -----------------------------------------------------
 is_main() {  # the main list: the brown panel over the upper right, little blue
@@ -91,8 +139,8 @@ export DISPLAY=":$(cat "$WORK/display")"
 export ALSOFT_DRIVERS=null
 export XDG_DATA_HOME=$WORK/xdg
 mkdir "$WORK/start"
-# Started by its name from PATH in an unrelated folder, as a desktop does.
-(cd "$WORK/start" && PATH="$PREFIX/bin:$PATH" exec quelbrook) >"$WORK/game.log" 2>&1 &
+# Started by the desktop entry's command in an unrelated folder, as a desktop does.
+(cd "$WORK/start" && exec "$EXEC") >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
 WID=
 for _ in $(seq 300); do
