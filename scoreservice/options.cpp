@@ -33,6 +33,7 @@ bool ParseListen(const std::string& text, std::string& host, int& port) {
   int p = 0;
   if (!ParseInt(text.substr(colon + 1), 0, 65535, p)) return false;
   host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);  // [::1]
   port = p;
   return true;
 }
@@ -128,8 +129,9 @@ std::string HelpText() {
        << kDefaultDatabase
        << ")\n"
           "  --postgres CONNINFO    use PostgreSQL instead, with this libpq connection string\n"
-          "                         (the last of --db and --postgres wins)\n"
-          "                         (several service processes may share one database)\n"
+          "                         (several service processes may share one database; the last\n"
+          "                         of --db and --postgres wins; the environment variable keeps\n"
+          "                         a password out of the process list)\n"
           "  --connections N        PostgreSQL sessions per process, 1..64 (default 4)\n"
           "  --game-number N        the game number to accept, 1..9999 (default "
        << QUELBROOK_GAME_NUMBER

@@ -272,6 +272,10 @@ TEST(ServiceOptions, EveryOptionIsReadAndListedInTheHelp) {
   EXPECT_NE(help.find("--help"), std::string::npos);
   EXPECT_EQ(help.find(QUELBROOK_SCRAMBLE_KEYWORD), std::string::npos);  // never shown
 
+  ASSERT_TRUE(scoreservice::ParseOptions({"--listen", "[::1]:8642"}, options, error)) << error;
+  EXPECT_EQ(options.host, "::1");
+  EXPECT_EQ(options.port, 8642);
+
   ASSERT_TRUE(scoreservice::ParseOptions({"--help"}, options, error));
   EXPECT_TRUE(options.help);
 }
