@@ -159,6 +159,11 @@ void BBGame::KeyEvent(int event, int data) {
 
 void BBGame::MouseEvent(int event, int data, float x, float y) {
   if (!started_ || !delegate_) return;
+  if (data >= 0 && data < kMouseButtons && (event == kEventMouseDown || event == kEventMouseUp)) {
+    mouseHeld_[data] = event == kEventMouseDown;
+  }
+  mouseX_ = x;
+  mouseY_ = y;
   BB_GUARDED(delegate_->MouseEvent(event, data, x, y))
 }
 
@@ -209,6 +214,9 @@ void BBGame::SetDeviceWindow(int width, int height, int flags) {
 void BBGame::ReleaseHeldKeys() {
   for (int code = 0; code < kKeyCodes; ++code) {
     if (keyHeld_[code]) KeyEvent(kEventKeyUp, code);
+  }
+  for (int button = 0; button < kMouseButtons; ++button) {
+    if (mouseHeld_[button]) MouseEvent(kEventMouseUp, button, mouseX_, mouseY_);
   }
 }
 

@@ -178,10 +178,14 @@ class BBGame {
   String appPath_;                      // folder of the executable, no trailing "/"
 
  private:
-  // Sends key-up for every key the delegate last saw go down.
+  // Sends key-up for every key, and mouse-up for every mouse button, the
+  // delegate last saw go down (their releases would go to the old window).
   void ReleaseHeldKeys();
 
-  bool keyHeld_[kKeyCodes] = {};  // per key code: down at the delegate; written by KeyEvent
+  static constexpr int kMouseButtons = 3;     // left, right, middle
+  bool keyHeld_[kKeyCodes] = {};              // per key code: down at the delegate; written by KeyEvent
+  bool mouseHeld_[kMouseButtons] = {};        // per button: down at the delegate; written by MouseEvent
+  float mouseX_ = 0, mouseY_ = 0;             // last pointer position passed on, window pixels
 };
 
 // Resolves the "vornix://" schemes of an asset path against the executable's

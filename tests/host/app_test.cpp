@@ -17,6 +17,7 @@ struct CountingApp : App {
   int creates = 0, updates = 0, renders = 0;
   int widthSeenAtCreate = 0;
   bool keyDownSeen = false;
+  bool mouseDownSeen = false;
   int OnCreate() override {
     ++creates;
     widthSeenAtCreate = DeviceWidth();
@@ -25,6 +26,7 @@ struct CountingApp : App {
   int OnUpdate() override {
     ++updates;
     keyDownSeen = KeyDown(key::kA);
+    mouseDownSeen = KeyDown(key::kMouseLeft);
     return 0;
   }
   int OnRender() override {
@@ -113,6 +115,22 @@ TEST(App, ReplacingTheWindowReleasesHeldKeys) {
   EXPECT_EQ(DeviceWidth(), 1920);
   host.Update();
   EXPECT_FALSE(app->keyDownSeen);
+}
+
+// A button pressed on the old window is released on the new one's behalf:
+// its release went to the window that no longer exists (clicking the
+// options' full-screen row left the mouse held for good).
+TEST(App, ReplacingTheWindowReleasesAHeldMouseButton) {
+  HeadlessGame host;
+  auto* app = host.Create<CountingApp>();
+  host.Start();
+  host.PressMouse(0, 300, 200);
+  host.Update();
+  EXPECT_TRUE(app->mouseDownSeen);
+  SetDeviceWindow(1920, 1080, BBGame::kFullscreen);
+  host.Update();
+  EXPECT_FALSE(app->mouseDownSeen);
+  EXPECT_EQ(MouseX(), 300) << "released where it was";
 }
 
 TEST(AppDeathTest, LeaveKeysEndTheProgramWithStatusZero) {
