@@ -130,7 +130,7 @@ void Choose(Choice choice) {
     case Choice::kStart: ZEMA_MenuPos[menupos::kStage] = menupos::kStageDifficulty; break;
     case Choice::kName:
       ZEMA_OptCred = overlay::kNameEntry;
-      ZEMA_MenuPos[menupos::kOptionsScrollTarget] = 0;  // the name-entry cursor shares this entry
+      ZEMA_MenuPos[menupos::kNameCursor] = 0;  // the options screen also uses this entry
       break;
     case Choice::kOptions:
       ZEMA_OptCred = overlay::kOptions;

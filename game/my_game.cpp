@@ -12,6 +12,7 @@
 #include "zema/draw.h"
 #include "zema/globals.h"
 #include "zema/menus.h"  // InGame, Options
+#include "zema/name_entry.h"
 #include "zema/particles.h"
 #include "zema/scores.h"  // GameOver
 #include "zema/settings.h"
@@ -121,9 +122,7 @@ void MyGame::RunModeHandler() {
 void MyGame::RunOverlays() {
   if (ZEMA_OptCred == overlay::kOptions) Options(0);
   if (ZEMA_OptCred == overlay::kCredits) Credits(0);
-  // The name-entry screen is not in this build: choosing it closes it at
-  // once, and the menu shows again next update.
-  if (ZEMA_OptCred == overlay::kNameEntry) ZEMA_OptCred = overlay::kNone;
+  if (ZEMA_OptCred == overlay::kNameEntry) EnterName(0);
 }
 
 // The loads of each stage come from the asset manifest, in its order; the

@@ -60,7 +60,7 @@ constexpr Entry kStandard[] = {
 
 // The corner texts.
 constexpr std::u16string_view kAuthor = u"the Quelbrook team";
-constexpr std::u16string_view kMadeWith = u"the zema framework";
+constexpr std::u16string_view kMadeWith = u"zema framework";
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 bool Pressed(int control) { return PlayKey(control, kAllRecords) != 0; }

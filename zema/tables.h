@@ -132,6 +132,8 @@ inline constexpr int kOptionsRowPointer = 33; // options: pointer on a row or a 
 inline constexpr int kOptionsPointer = 34;    // options: pointer; kDragging or kSliding while held
 inline constexpr int kOptionsLeave = 38;      // options: buttons 3 and pause leave the screen
 inline constexpr int kCreditsLeave = 38;      // credits: a button or a pointer press leaves the screen
+inline constexpr int kNameRepeat = 1;         // name entry: frames until a held up or down steps again
+inline constexpr int kNameRepeatDelay = 2;    // name entry: the next repeat's wait, 30, 15, then 2
 inline constexpr int kOptionsFlung = 47;      // options: 1 = the list was flung, the selection may scroll away
 inline constexpr int kDragging = -1;          // value of kOptionsPointer while the list is dragged
 inline constexpr int kSliding = -2;           // value of kOptionsPointer while a slider is touched
@@ -340,6 +342,7 @@ inline constexpr int kPauseIdle = 42;          // pause menu: frames since the l
 inline constexpr int kPauseCogAngle = 43;      // pause menu: options cog angle, degrees
 inline constexpr int kOptionsFling = 46;       // options: fling speed of the list, -8..8
 inline constexpr int kOptionsScrollTarget = 47;  // options: target scroll offset
+inline constexpr int kNameCursor = 47;         // name entry: the box under the cursor, 0..12 (options is closed)
 inline constexpr int kOptionsScroll = 48;      // options: current scroll offset
 inline constexpr int kOptionsRow = 49;         // options: selected row
 

@@ -205,21 +205,34 @@ TEST_F(Menu, TheNameRowShowsTheCurrentName) {
   }
 }
 
-// Credits and name entry have no screen in this build: choosing them closes
-// the overlay at once, the menu is back the next update and still answers.
-TEST_F(Menu, RowsWithoutAScreenReturnToTheMenuAtOnce) {
-  for (int row : {1, 3}) {
-    SCOPED_TRACE("row " + std::to_string(row));
-    ZEMA_MenuPos[menupos::kMainRow] = row;
+// The name and credits rows open their screens; leaving them (Enter
+// finishes the name, and leaves the credits) brings the main list back, and
+// it still answers.
+TEST_F(Menu, TheNameAndCreditsRowsOpenTheirScreensAndComeBack) {
+  struct Case {
+    int row;
+    int overlay;
+  } cases[] = {{1, overlay::kNameEntry}, {3, overlay::kCredits}};
+  int choices = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row));
+    ZEMA_MenuPos[menupos::kMainRow] = c.row;
+    ZEMA_MenuPos[menupos::kNameCursor] = 5;
     menu.host.PressKey(key::kEnter);
-    menu.Update();
-    EXPECT_EQ(ZEMA_OptCred, overlay::kNone);
-    EXPECT_EQ(audio.Choices(), row == 1 ? 1 : 2);
+    menu.Update(10);  // held: the screen stays
+    EXPECT_EQ(ZEMA_OptCred, c.overlay);
+    EXPECT_EQ(audio.Choices(), ++choices);
+    if (c.overlay == overlay::kNameEntry) {
+      EXPECT_EQ(ZEMA_MenuPos[menupos::kNameCursor], 0);
+    }
     menu.host.ReleaseKey(key::kEnter);
     menu.Update();
-    EXPECT_EQ(RowText(MainRowY(row)).substr(0, 1), u">") << "the main list is drawn again";
+    Tap(key::kEnter);
+    EXPECT_EQ(ZEMA_OptCred, overlay::kNone);
+    EXPECT_EQ(audio.Choices(), ++choices);
+    EXPECT_EQ(RowText(MainRowY(c.row)).substr(0, 1), u">") << "the main list is drawn again";
     Tap(key::kUp);
-    EXPECT_EQ(ZEMA_MenuPos[menupos::kMainRow], row - 1);
+    EXPECT_EQ(ZEMA_MenuPos[menupos::kMainRow], c.row - 1);
   }
 }
 
