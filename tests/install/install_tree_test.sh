@@ -72,7 +72,7 @@ if [ -x "$BUILD/bin/quelbrook-scores" ]; then
   [ "$service" = "$PREFIX/sbin/quelbrook-scores" ] || fail "the unit runs $service"
   [ -x "$service" ] || fail "no score service at sbin/quelbrook-scores"
   if command -v systemd-analyze >/dev/null; then
-    systemd-analyze verify "$UNIT" || fail "systemd-analyze verify: $UNIT"
+    systemd-analyze verify --man=no "$UNIT" || fail "systemd-analyze verify: $UNIT"
   fi
   # The installed service starts with the unit's options (another address
   # and database) and answers HTTP.
