@@ -29,7 +29,9 @@ constexpr KeyRow kKeyRows[] = {
     {ctl::kDown, {key::kDown, Letter('S'), Keypad(2), Keypad(5)}},
     {ctl::kLeft, {key::kLeft, Letter('A'), Keypad(4)}},
     {ctl::kRight, {key::kRight, Letter('D'), Keypad(6)}},
-    {ctl::kAction, {Letter('Z'), Letter('J'), key::kSpace, key::kEnter}},
+    // The right mouse button acts too, so a player steering with the mouse
+    // (the left button held: the pointer pad) turns cards and fires with it.
+    {ctl::kAction, {Letter('Z'), Letter('J'), key::kSpace, key::kEnter, key::kMouseRight}},
     {ctl::kButton2, {Letter('X'), Letter('K'), key::kControl}},
     {ctl::kButton3, {Letter('C'), Letter('L'), key::kShift}},
     {ctl::kButton4, {Letter('V'), Letter('I')}},
