@@ -17,7 +17,8 @@ OUT=$2
 mkdir -p "$OUT"
 WORK=$(mktemp -d)
 XVFB_PID= GAME_PID=
-cleanup() {
+cleanup() {  # each step whatever the one before did (the game may be gone already)
+  set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   rm -rf "$WORK"
