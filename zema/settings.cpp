@@ -33,7 +33,7 @@ constexpr std::u16string_view kHeader = u"ZEMA_v2.0";
 constexpr char16_t kSeparator = u'|';
 constexpr int kPersistedSettings = 201;        // settings entries 0..200
 constexpr int kFieldHeader = 0;
-constexpr int kFieldSettings = 1;              // fields 1..201: settings entries 0..200
+constexpr int kFieldSettings = kFieldHeader + 1;  // fields 1..201: settings entries 0..200
 constexpr int kFieldSettingsCheck = kFieldSettings + kPersistedSettings;  // 202
 constexpr int kFieldName = kFieldSettingsCheck + 1;                       // 203..218: name codes 0..15
 constexpr int kFieldUserIDA = kFieldName + kUsernameSize;                 // 219
@@ -161,6 +161,7 @@ class FieldCursor {
     pos_ = bar + 1;
     return piece;
   }
+  bool Done() const { return done_; }
 
  private:
   std::u16string_view text_;
@@ -265,7 +266,7 @@ void LoadRecord(std::u16string_view record) {
   ApplySwitches();
 
   int64_t groupCheck = 0;
-  for (int i = 0; i < kScoreSize; ++i) {
+  for (int i = 0; i < kScoreSize && !fields.Done(); ++i) {  // past the end nothing changes
     if (auto field = fields.Next()) ZEMA_Score[i] = FieldValue(*field);
     groupCheck = checks.Group(groupCheck, i, ZEMA_Score[i]);
     if (i % kGroupSize != kGroupSize - 1) continue;
