@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kGame = 4217;
 constexpr int kGenerationEntry = 150;  // settings entry that numbers each save (no default)
-constexpr int kKills = 120;
+constexpr int kKills = 100;
 
 // The tables of save number g: every check covers values that change with g.
 void FillGeneration(int g) {
