@@ -147,7 +147,7 @@ int EnterName(int mode) {
 
   // Cursor moves and edits, one per press.
   const bool enterHeld = KeyDown(key::kEnter);
-  auto act = [&lock] {
+  auto act = [&] {
     lock = 1;
     PlaySFX(kMoveSound);
   };
