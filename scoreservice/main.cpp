@@ -3,6 +3,8 @@
 // a thread of its own waits for SIGINT or SIGTERM and stops the server.
 #include <httplib.h>
 
+#include <malloc.h>  // mallopt
+
 #include <csignal>   // sigwait and the signal mask
 #include <cstdio>
 #include <fstream>   // the port file
@@ -36,6 +38,12 @@ void PlainText(httplib::Response& res, int status, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every SQLite write transaction takes a large block and frees it again;
+  // with glibc's default trim threshold each free returned the top of the
+  // heap to the system and the next request took it back (brk or madvise
+  // twice per submission, a third of the store's time). Up to 16 MiB of
+  // free heap is kept instead.
+  mallopt(M_TRIM_THRESHOLD, 16 << 20);
   Options options;
   std::string error;
   if (!scoreservice::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

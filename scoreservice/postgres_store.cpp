@@ -44,7 +44,11 @@ constexpr const char* kUpsert =
     "  achieved_at = CASE WHEN excluded.score > b.score THEN excluded.achieved_at ELSE b.achieved_at END,"
     "  score = GREATEST(b.score, excluded.score)";
 constexpr const char* kUserLock = "SELECT pg_advisory_xact_lock(hashtext($1))";
-constexpr const char* kRename = "UPDATE best_scores SET name = $2 WHERE user_id = $1 AND name <> $2";
+// The game types are named so that the primary key finds the player's rows
+// (by user id alone it would read the whole table).
+static_assert(kGameTypes == 3, "kRename names every game type");
+constexpr const char* kRename =
+    "UPDATE best_scores SET name = $2 WHERE game_type IN (1, 2, 3) AND user_id = $1 AND name <> $2";
 constexpr const char* kTop =
     "SELECT name, score, events FROM best_scores WHERE game_type = $1::integer"
     " ORDER BY score DESC, achieved_at ASC LIMIT $2::integer";

@@ -4,6 +4,7 @@
 // them take turns.
 #include <sqlite3.h>
 
+#include <memory>
 #include <mutex>
 
 #include "scoreservice/store.h"
@@ -36,13 +37,18 @@ constexpr const char* kUpsert =
     "  events = CASE WHEN excluded.score > b.score THEN excluded.events ELSE b.events END,"
     "  achieved_at = CASE WHEN excluded.score > b.score THEN excluded.achieved_at ELSE b.achieved_at END,"
     "  score = max(b.score, excluded.score)";
-constexpr const char* kRename = "UPDATE best_scores SET name = ?2 WHERE user_id = ?1 AND name <> ?2";
+// The game types are named so that the primary key finds the player's rows
+// (by user id alone it would read the whole table).
+static_assert(kGameTypes == 3, "kRename names every game type");
+constexpr const char* kRename =
+    "UPDATE best_scores SET name = ?2 WHERE game_type IN (1, 2, 3) AND user_id = ?1 AND name <> ?2";
 constexpr const char* kNextMark = "UPDATE achieved_counter SET value = value + 1 WHERE id = 1 RETURNING value";
 constexpr const char* kTop =
     "SELECT name, score, events FROM best_scores WHERE game_type = ?1"
     " ORDER BY score DESC, achieved_at ASC LIMIT ?2";
 
-// A prepared statement that finalises itself.
+// A prepared statement that finalises itself. Each is prepared once, when
+// the store opens, and used again by every request (under the store's mutex).
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
@@ -57,6 +63,23 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One use of a prepared statement: reset and unbound again when it ends,
+// however it ends, so that no read stays open and no value is left bound.
+class Use {
+ public:
+  explicit Use(const std::unique_ptr<Statement>& statement) : stmt_(statement->get()) {}
+  ~Use() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* const stmt_;
 };
 
 class SqliteStore final : public ScoreStore {
@@ -75,22 +98,35 @@ class SqliteStore final : public ScoreStore {
       Exec("BEGIN IMMEDIATE;");
       Exec(kSchema);
       Exec("COMMIT;");
+      begin_ = std::make_unique<Statement>(db_, "BEGIN IMMEDIATE");
+      commit_ = std::make_unique<Statement>(db_, "COMMIT");
+      upsert_ = std::make_unique<Statement>(db_, kUpsert);
+      rename_ = std::make_unique<Statement>(db_, kRename);
+      nextMark_ = std::make_unique<Statement>(db_, kNextMark);
+      top_ = std::make_unique<Statement>(db_, kTop);
     } catch (...) {
+      FinalizeStatements();
       sqlite3_close(db_);
       throw;
     }
   }
 
-  ~SqliteStore() override { sqlite3_close(db_); }
+  ~SqliteStore() override {
+    FinalizeStatements();
+    sqlite3_close(db_);
+  }
 
   void Record(const Submission& submission) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    Exec("BEGIN IMMEDIATE;");
+    {
+      Use begin(begin_);
+      StepDone(begin);
+    }
     try {
       for (int b = 0; b < kGameTypes; ++b) {
         if (submission.best[b] <= 0) continue;  // nothing to raise
         const sqlite3_int64 mark = NextMark();
-        Statement upsert(db_, kUpsert);
+        Use upsert(upsert_);
         sqlite3_bind_int(upsert.get(), 1, b + 1);
         BindText(upsert, 2, submission.userId);
         BindText(upsert, 3, submission.name);
@@ -99,11 +135,14 @@ class SqliteStore final : public ScoreStore {
         sqlite3_bind_int64(upsert.get(), 6, mark);
         StepDone(upsert);
       }
-      Statement rename(db_, kRename);
-      BindText(rename, 1, submission.userId);
-      BindText(rename, 2, submission.name);
-      StepDone(rename);
-      Exec("COMMIT;");
+      {
+        Use rename(rename_);
+        BindText(rename, 1, submission.userId);
+        BindText(rename, 2, submission.name);
+        StepDone(rename);
+      }
+      Use commit(commit_);
+      StepDone(commit);
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
       throw;
@@ -114,7 +153,7 @@ class SqliteStore final : public ScoreStore {
     std::lock_guard<std::mutex> lock(mutex_);
     Board board;
     for (int b = 0; b < kGameTypes; ++b) {
-      Statement top(db_, kTop);
+      Use top(top_);
       sqlite3_bind_int(top.get(), 1, b + 1);
       sqlite3_bind_int(top.get(), 2, places);
       int rc;
@@ -140,27 +179,38 @@ class SqliteStore final : public ScoreStore {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail("sqlite");
   }
 
-  void BindText(Statement& statement, int index, const std::string& text) {
+  void BindText(Use& statement, int index, const std::string& text) {
     if (sqlite3_bind_text(statement.get(), index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK) {
       Fail("sqlite bind");
     }
   }
 
-  void StepDone(Statement& statement) {
+  void StepDone(Use& statement) {
     if (sqlite3_step(statement.get()) != SQLITE_DONE) Fail("sqlite write");
   }
 
   sqlite3_int64 NextMark() {
-    Statement next(db_, kNextMark);
+    Use next(nextMark_);
     if (sqlite3_step(next.get()) != SQLITE_ROW) Fail("sqlite counter");
     const sqlite3_int64 value = sqlite3_column_int64(next.get(), 0);
     StepDone(next);
     return value;
   }
 
+  // Before the connection closes: it will not close with statements open.
+  void FinalizeStatements() {
+    begin_.reset();
+    commit_.reset();
+    upsert_.reset();
+    rename_.reset();
+    nextMark_.reset();
+    top_.reset();
+  }
+
   sqlite3* db_ = nullptr;  // the one connection; used under mutex_
   std::mutex mutex_;       // one request's statements at a time
+  std::unique_ptr<Statement> begin_, commit_, upsert_, rename_, nextMark_, top_;
 };
 
 }  // namespace
