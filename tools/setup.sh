@@ -12,6 +12,7 @@ PACKAGES=(
   sox libsox-fmt-base vorbis-tools python3
   libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql curl
   desktop-file-utils appstream lintian dpkg-dev fakeroot file
+  wrk nginx-light  # bench/score_service only
 )
 
 missing=()
