@@ -57,7 +57,7 @@ int MyGame::OnCreate() {
   ZEMA_MenuPos[menupos::kStage] = menupos::kStageMain;
   ZEMA_MenuPos[menupos::kDifficultyRow] = difficulty::kNormal - 1;
   ZEMA_MenuPos[menupos::kPanelOffset] = jscrw - menupos::kPanelsOutMargin;
-  std::fill_n(grid, cell::kClearedFloats, 0.0f);
+  ClearBytes(grid, sizeof(float) * cell::kClearedFloats);  // writes only the blocks already written
   std::fill_n(plr, kPlrSize, 0.0f);
   std::fill_n(obj, object::kClearedFloats, 0.0f);
   std::fill_n(part, particle::kClearedFloats, 0.0f);

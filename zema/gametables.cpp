@@ -12,7 +12,7 @@
 namespace zema {
 
 int ResetGrid() {
-  std::fill_n(grid, cell::kClearedFloats, 0.0f);
+  ClearBytes(grid, sizeof(float) * cell::kClearedFloats);  // 20 MB, nearly all never written
   return 0;
 }
 

@@ -1,10 +1,15 @@
 // The framework's module globals (see globals.h).
 #include "zema/globals.h"
 
-#include <algorithm>  // fill
+#include <algorithm>  // any_of
+#include <cstring>    // memset
+#include <cstdint>  // uintptr_t
+#include <type_traits>
+#include <vector>
 
 #include "engine/audio/audio.h"        // Sound, held by the sound slots
 #include "engine/graphics/graphics.h"  // Image, held by the image slots
+#include "engine/host/platform.h"       // pages never written
 
 namespace zema {
 
@@ -61,9 +66,29 @@ String ZEMA_LastTune;
 namespace {
 template <typename T, size_t N>
 void Zero(T (&table)[N]) {
-  std::fill(table, table + N, T{});
+  static_assert(std::is_trivially_copyable_v<T>);
+  ClearBytes(table, sizeof table);
 }
 }  // namespace
+
+void ClearBytes(void* table, size_t bytes) {
+  // Pages never given memory are skipped unread: on some systems even a read
+  // gives a page memory of its own. Blocks end at page boundaries.
+  const size_t page = platform::PageSize();
+  std::vector<bool> untouched;
+  const bool known = platform::UntouchedPages(table, bytes, &untouched);
+  auto* p = static_cast<unsigned char*>(table);
+  auto* const end = p + bytes;
+  const uintptr_t firstPage = reinterpret_cast<uintptr_t>(p) / page;
+  while (p < end) {
+    const uintptr_t index = reinterpret_cast<uintptr_t>(p) / page;
+    unsigned char* blockEnd = p + (page - reinterpret_cast<uintptr_t>(p) % page);
+    if (blockEnd > end) blockEnd = end;
+    if (!(known && untouched[index - firstPage]) && std::any_of(p, blockEnd, [](unsigned char b) { return b != 0; }))
+      std::memset(p, 0, static_cast<size_t>(blockEnd - p));
+    p = blockEnd;
+  }
+}
 
 void InitGlobals() {
   Zero(ZEMA_Scramble); Zero(ZEMA_DrawStyle); Zero(ZEMA_Draw); Zero(ZEMA_Set); Zero(ZEMA_Username);

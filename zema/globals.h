@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>  // size_t
 #include <memory>
 
 #include "engine/host/text.h"
@@ -140,5 +141,11 @@ extern int ZEMA_CredTickB;      // string index (5 k) of the entry shown
 // initial value. Runs once before the App is created (tests run it again to
 // start from a clean framework).
 void InitGlobals();
+
+// Sets the bytes [table, table + bytes) of zero-initialised memory to zero,
+// writing only the blocks that hold a non-zero byte and not even reading the
+// pages that were never written: most of a large table that is never used
+// then never gets memory of its own.
+void ClearBytes(void* table, size_t bytes);
 
 }  // namespace zema

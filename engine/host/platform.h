@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +42,16 @@ int ReplaceFile(const std::string& path, const std::string& bytes, const FileCal
 // Asks the desktop to open the URL (xdg-open, started with an argument
 // vector: no shell sees the text). Results are ignored.
 void OpenUrl(const std::string& url);
+
+// The size of a memory page in bytes.
+size_t PageSize();
+
+// For each page that [start, start + bytes) touches, in order: true when the
+// page has never been given memory (neither resident nor swapped out), so a
+// page of zero-initialised memory (a table without initialiser, calloc, an
+// anonymous map) still reads as zero. Reads nothing of the range itself.
+// False (untouched left empty) when the system cannot tell.
+bool UntouchedPages(const void* start, size_t bytes, std::vector<bool>* untouched);
 
 // Blocks the calling thread for the given milliseconds (<= 0: no sleep).
 void SleepMillis(int milliseconds);

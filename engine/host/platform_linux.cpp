@@ -15,6 +15,7 @@
 #include <climits>    // PATH_MAX
 #include <clocale>    // setlocale
 #include <csignal>    // sigaction, sigaltstack, kill
+#include <cstdint>    // uint64_t: pagemap entries
 #include <cstdlib>    // malloc for the signal stack
 #include <cstring>    // strlen
 #include <ctime>      // time, localtime_r
@@ -180,6 +181,32 @@ void OpenUrl(const std::string& url) {
   char* argv[] = {program, arg.data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) started.push_back(pid);
+}
+
+size_t PageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+bool UntouchedPages(const void* start, size_t bytes, std::vector<bool>* untouched) {
+  untouched->clear();
+  if (bytes == 0) return true;
+  const uintptr_t page = PageSize();
+  const uintptr_t first = reinterpret_cast<uintptr_t>(start) / page;
+  const uintptr_t last = (reinterpret_cast<uintptr_t>(start) + bytes - 1) / page;
+  std::vector<uint64_t> entries(last - first + 1);  // one 64-bit entry per page
+  const int fd = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  auto* out = reinterpret_cast<char*>(entries.data());
+  size_t want = entries.size() * sizeof(uint64_t), got = 0;
+  while (got < want) {
+    const ssize_t n = pread(fd, out + got, want - got, static_cast<off_t>(first * sizeof(uint64_t) + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (got < want) return false;
+  untouched->reserve(entries.size());
+  for (uint64_t e : entries) untouched->push_back(((e >> 63) & 1) == 0 && ((e >> 62) & 1) == 0);  // present, swapped
+  return true;
 }
 
 void SleepMillis(int milliseconds) {

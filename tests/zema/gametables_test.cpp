@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include <sys/mman.h>  // a read-only block for ClearBytes
+#include <unistd.h>    // sysconf
 
 #include "tests/support/headless_game.h"
 #include "zema/gametables.h"
@@ -98,3 +102,40 @@ TEST(Dist, IsTheEuclideanDistance) {
 }
 
 }  // namespace
+
+// ClearBytes zeroes every byte whatever block it lies in, the short last
+// block included, and turns -0.0f into 0.0f as a fill with 0.0f does.
+TEST(ClearBytesTest, ZeroesEveryNonZeroByte) {
+  constexpr size_t kBytes = 3 * 4096 + 100;
+  const size_t marks[][3] = {{0, 0, 0}, {4095, 4096, 8191}, {kBytes - 1, 12288, 5000}, {17, 9000, 12300}};
+  for (const auto& mark : marks) {
+    std::vector<unsigned char> table(kBytes, 0);
+    for (size_t at : mark) table[at] = 0x80;  // 0x80 alone is the top byte of -0.0f
+    ClearBytes(table.data(), table.size());
+    EXPECT_EQ(std::count(table.begin(), table.end(), 0), static_cast<long>(kBytes)) << "mark at " << mark[0];
+  }
+  float minusZero[2] = {-0.0f, -0.0f};
+  ClearBytes(minusZero, sizeof minusZero);
+  EXPECT_FALSE(std::signbit(minusZero[0]) || std::signbit(minusZero[1]));
+}
+
+// A page that was never written is neither written nor read (on some systems
+// a read alone gives it memory): here it allows no access at all, and a read
+// or a write would end the test with a fault. A written page that holds only
+// zeros again is read but not written: here it is read-only.
+TEST(ClearBytesTest, LeavesAZeroBlockUnwritten) {
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bytes = 4 * page;
+  void* mem = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* p = static_cast<unsigned char*>(mem);
+  p[10] = 1;                                              // page 0: written
+  p[3 * page + 7] = 1;                                    // page 3: written, then zero again
+  p[3 * page + 7] = 0;
+  ASSERT_EQ(mprotect(p + page, 2 * page, PROT_NONE), 0);  // pages 1 and 2: never written
+  ASSERT_EQ(mprotect(p + 3 * page, page, PROT_READ), 0);
+  ClearBytes(p + 5, bytes - 5);
+  ClearBytes(p, 5);
+  EXPECT_EQ(p[10], 0);
+  munmap(mem, bytes);
+}
