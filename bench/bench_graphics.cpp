@@ -23,77 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/sprite_scene.h"
 #include "engine/graphics/graphics.h"
 #include "engine/host/glfw/glfw_game.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-constexpr int kTextureSize = 32;
-constexpr int kTextures = 3;
-constexpr int kRunLength = 100;  // consecutive sprites sharing a texture in the mixed scenes
-constexpr int kWarmUpFrames = 3;
-
-struct Sprite {
-  float x, y;          // where the centre lands, window pixels
-  float rotation;      // degrees
-  float scaleX, scaleY;
-  float r, g, b;       // 0..255
-  float alpha;         // 0..1
-  int texture;         // 0..2
-};
-
-struct Scene {
-  const char* name;
-  int sprites;
-  bool oneTexture;
-  std::vector<Sprite> list;
-};
-
-std::vector<Sprite> MakeSprites(int count, bool oneTexture) {
-  std::mt19937 random(20240611);
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  std::vector<Sprite> list(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    Sprite& s = list[static_cast<size_t>(i)];
-    s.x = unit(random) * kWidth;
-    s.y = unit(random) * kHeight;
-    s.rotation = unit(random) * 360.0f;
-    s.scaleX = 0.5f + unit(random);
-    s.scaleY = 0.5f + unit(random);
-    s.r = 64 + unit(random) * 191;
-    s.g = 64 + unit(random) * 191;
-    s.b = 64 + unit(random) * 191;
-    s.alpha = unit(random) < 0.8f ? 1.0f : 0.5f;
-    s.texture = oneTexture ? 0 : (i / kRunLength) % kTextures;
-  }
-  return list;
-}
-
-// RGBA pixels of texture t: a bordered disc, different per texture.
-std::vector<uint8_t> TexturePixels(int t) {
-  std::vector<uint8_t> px;
-  const float c = (kTextureSize - 1) * 0.5f;
-  for (int y = 0; y < kTextureSize; ++y) {
-    for (int x = 0; x < kTextureSize; ++x) {
-      float d = std::hypot(x - c, y - c) / c;
-      uint8_t a = d <= 1.0f ? 255 : 0;
-      uint8_t v = static_cast<uint8_t>(d < 0.8f ? 255 : 128);
-      px.insert(px.end(), {static_cast<uint8_t>(t == 0 ? v : 40), static_cast<uint8_t>(t == 1 ? v : 40),
-                           static_cast<uint8_t>(t == 2 ? v : 40), a});
-    }
-  }
-  for (size_t i = 0; i < px.size(); i += 4) {  // premultiplied, as the engine keeps pixels
-    for (int k = 0; k < 3; ++k) px[i + k] = static_cast<uint8_t>(px[i + k] * px[i + 3] / 255);
-  }
-  return px;
-}
-
-double ThreadCpuMillis() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
+using scene::kHeight, scene::kTextures, scene::kTextureSize, scene::kWarmUpFrames, scene::kWidth;
+using scene::MakeSprites, scene::Median, scene::Scene, scene::Sprite, scene::TexturePixels, scene::ThreadCpuMillis;
 
 // ---------------------------------------------------------------------------
 // Through the graphics module
@@ -239,11 +176,6 @@ __attribute__((noinline)) void MeasuredHandFrame(HandWay& way, const std::vector
   asm volatile("");
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,8 +197,7 @@ int main(int argc, char** argv) {
   auto* device = new gxtkGraphics();
   SetGraphicsDevice(device);
 
-  std::vector<Scene> scenes = {{"mixed1000", 1000, false, {}}, {"mixed5000", 5000, false, {}},
-                               {"single5000", 5000, true, {}}};
+  std::vector<Scene> scenes = scene::AllScenes();
   ModuleWay module;
   SetUpModule(module);
   auto hand = std::make_unique<HandWay>();

@@ -3,7 +3,8 @@
 
 Usage: callgrind_split.py PROFILE SPRITES
 Prints instructions per sprite: total, own (the benchmark program with the
-engine linked into it, and the C++ library), driver (GL, Mesa, LLVM, the code
+engine linked into it, and the C++ library; for SDL2 and SFML also their
+libraries, which are those renderers' own code), driver (GL, Mesa, LLVM, the code
 Mesa generates at run time, and libgcc's helpers, which only Mesa calls
 here), libc (the C and maths libraries and the loader).
 Self cost is summed per object file: a cost line counts for the object of
@@ -18,7 +19,7 @@ def classify(obj):
     name = obj.rsplit("/", 1)[-1]
     if name.startswith(("libc.so", "libm.so", "ld-linux", "libpthread")):
         return "libc"
-    if name.startswith("libstdc++") or name == "bench_graphics":
+    if name.startswith(("libstdc++", "libSDL2", "libsfml")) or name.startswith("bench_"):
         return "own"
     return "driver"
 

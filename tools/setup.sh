@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libglfw3-dev libgl1-mesa-dev libgl1-mesa-dri libopenal-dev libstb-dev
   libvorbis-dev fonts-cherrybomb
-  libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind libsdl2-dev libsfml-dev
   xvfb xauth xdotool x11-utils imagemagick openbox wmctrl
   sox libsox-fmt-base vorbis-tools python3
   libcpp-httplib-dev libsqlite3-dev sqlite3 libpq-dev postgresql curl
