@@ -379,7 +379,12 @@ TEST(LoadOGG, DamagedSetupHeadersLeaveNothingBehind) {
   EXPECT_TRUE(round());  // the first round also settles the C library's own buffers
   const size_t before = HeapInUse();
   int goodFailures = 0;
-  for (int i = 0; i < 1000; ++i) goodFailures += round() ? 0 : 1;
+#if defined(__SANITIZE_ADDRESS__)
+  const int kRounds = 20;  // the leak checker sees any leak of one round; the heap figure is blind here
+#else
+  const int kRounds = 1000;
+#endif
+  for (int i = 0; i < kRounds; ++i) goodFailures += round() ? 0 : 1;
   const size_t after = HeapInUse();
   EXPECT_EQ(goodFailures, 0);
   EXPECT_LT(after, before + 16 * 1024) << "the heap grew by " << after - before << " bytes";
