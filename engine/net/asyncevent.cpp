@@ -5,7 +5,11 @@
 
 #include "engine/host/runtime.h"
 
-std::vector<std::shared_ptr<IAsyncEventSource>> _sources;
+// Never destroyed: a socket may still have an operation in flight when the
+// process ends (a request that holds its socket, whose queue holds the
+// request's callback), and its worker may still be running; static
+// destructors must not pull the list from under either.
+std::vector<std::shared_ptr<IAsyncEventSource>>& _sources = *new std::vector<std::shared_ptr<IAsyncEventSource>>();
 IAsyncEventSource* _current = nullptr;
 
 void AddAsyncEventSource(std::shared_ptr<IAsyncEventSource> source) {

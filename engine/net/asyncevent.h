@@ -24,5 +24,5 @@ void AddAsyncEventSource(std::shared_ptr<IAsyncEventSource> source);
 void UpdateAsyncEvents();
 
 // Module state, for tests.
-extern std::vector<std::shared_ptr<IAsyncEventSource>> _sources;  // registration order; never shrinks
+extern std::vector<std::shared_ptr<IAsyncEventSource>>& _sources;  // registration order; never shrinks
 extern IAsyncEventSource* _current;                               // the source being pumped, or null
