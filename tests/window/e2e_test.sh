@@ -23,7 +23,7 @@
 # Usage: e2e_test.sh <shots folder> build <game executable>
 #        e2e_test.sh <shots folder> installed <build folder>
 #   build:     the game runs in a fresh working folder (its state file there);
-#   installed: `cmake --install` into a fresh prefix, the game started through
+#   installed: `cmake --install` of the game into a fresh prefix, started through
 #              the installed launcher with a fresh XDG_DATA_HOME (its state
 #              file in $XDG_DATA_HOME/quelbrook).
 # Screenshots are kept as <shots>/e2e_<layout>_<nn>_<stage>.png.
@@ -60,7 +60,7 @@ build)
   ;;
 installed)
   PREFIX=$WORK/prefix
-  cmake --install "$TARGET" --prefix "$PREFIX" >"$WORK/install.log" 2>&1 ||
+  cmake --install "$TARGET" --prefix "$PREFIX" --component game >"$WORK/install.log" 2>&1 ||
     { cat "$WORK/install.log"; fail "cmake --install failed"; }
   GAME_CMD=$PREFIX/games/quelbrook
   [ -x "$GAME_CMD" ] || fail "no launcher at games/quelbrook"
