@@ -27,7 +27,7 @@ fi
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 
 configure() { # dir, extra args...
   local dir=$1; shift
