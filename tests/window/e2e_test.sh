@@ -19,6 +19,8 @@
 # mismatch the character stands at the left edge, facing right, and fires.
 # A match shows as the score (green digits at the top) changing while both
 # cards fly off; a hit as the score changing while only creatures can score.
+# A game lost before both happened (the lives under the score run out) is
+# followed by another Easy game, three at most.
 #
 # Usage: e2e_test.sh <shots folder> build <game executable>
 #        e2e_test.sh <shots folder> installed <build folder>
@@ -193,6 +195,8 @@ score() {
   fail "the score does not hold still (see $SHOT)"
 }
 changed() { above "$(differ "$1" "$2")" 0.02; }
+# hearts: the red pixels of the lives under the score (about 3 x 130 for 3 lives).
+hearts() { convert "$SHOT" -crop 100x16+270+20 +repage -fx 'r>0.6 && g<0.45 && b<0.45' -format '%[fx:int(mean*w*h)]' info:; }
 # face <c> <r> <file>: the middle of the card, cut out and shrunk (so that
 # the same face drawn at another sub-pixel position compares as equal).
 face() { convert "$SHOT" -crop "70x70+$(($(cx "$1") - 35))+$(($(cy "$2") - 35))" +repage -resize 24x24! "$3"; }
@@ -357,9 +361,9 @@ score "$WORK/score_0.miff"
 declare -a STATE KNOWN
 new_game() {
   for i in $(seq 0 15); do STATE[i]=down KNOWN[i]=0; done
-  MATCHED=0 HIT=0 CREATURES=0 PX=32 PY=300 GAME=$((GAME + 1))
+  MATCHED=0 HIT=0 CREATURES=0 PX=32 PY=300 GAME=$((GAME + 1)) HEARTS=1000
 }
-GAME=0 ROUND=0
+GAME=0 ROUND=0 HEARTS=1000
 new_game
 PLAY_END=$((SECONDS + 200))
 while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
@@ -368,6 +372,15 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
   # The character in the corner, clear of the score, which is read now.
   corner
   score "$WORK/score_pair_before.miff" "play_round_$ROUND"
+  h=$(hearts)
+  if is_play && [ "$h" -gt $((HEARTS + 60)) ]; then
+    # More lives than before: the game was lost during a burst of presses
+    # and a press on the difficulty list started the next one.
+    [ $GAME -lt 3 ] || fail "three games lost before a match and a hit"
+    log "game $GAME lost (matched $MATCHED, hit $HIT), the next one started"
+    new_game
+  fi
+  HEARTS=$h
   if ! is_play; then
     # The creatures took the lives before a match and a hit: the banner
     # leads back to the difficulty list, Easy still selected; again.
