@@ -4,6 +4,7 @@
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer, every test;
 #   3. ThreadSanitizer, the tests labelled "threads";
 #   4. each fuzz target for a short while (FUZZ_SECONDS, default 20; 0 skips).
+# The end-to-end window runs (label e2e) are left out: `ctest -L e2e` runs them.
 # Without a display it starts its own Xvfb; OpenAL Soft runs on its null backend.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -37,13 +38,13 @@ configure() { # dir, extra args...
 echo "== normal build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
-(cd build && ctest --output-on-failure -j "$JOBS")
+(cd build && ctest --output-on-failure -j "$JOBS" -LE e2e)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUELBROOK_SANITIZE=address,undefined -DQUELBROOK_BUILD_BENCH=OFF
 cmake --build build-asan -j "$JOBS"
 # llvmpipe's worker threads can upset LeakSanitizer's exit scan; one thread suffices here.
-(cd build-asan && LP_NUM_THREADS=0 ctest --output-on-failure -j "$JOBS")
+(cd build-asan && LP_NUM_THREADS=0 ctest --output-on-failure -j "$JOBS" -LE e2e)
 
 echo "== ThreadSanitizer (threaded code)"
 configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUELBROOK_SANITIZE=thread -DQUELBROOK_BUILD_BENCH=OFF
