@@ -2,8 +2,8 @@
 // main list (start, name, options, credits, quit), the difficulty list that
 // "Start Game" brings up, the logo, the corner icon and the scoreboard.
 // MyGame::MainMenu is run by the game shell once per update while the game
-// mode is 0 and no overlay is open; main thread. Nothing here allocates but
-// the name row's text (MyName).
+// mode is 0 and no overlay is open; main thread. Nothing here allocates:
+// the name row's text is written into a buffer on the stack (WriteMyName).
 //
 // [SECTION] Layout and texts
 // [SECTION] Text button
@@ -20,7 +20,7 @@
 #include "zema/controls.h"
 #include "zema/draw.h"
 #include "zema/globals.h"
-#include "zema/identity.h"  // MyName
+#include "zema/identity.h"  // WriteMyName
 #include "zema/menus.h"     // Button, Goto
 #include "zema/scores.h"    // Draw_Scoreboard
 #include "zema/sound.h"
@@ -106,17 +106,18 @@ bool Pressed(int control) { return PlayKey(control, kAllRecords) != 0; }
 bool MenuLockClear() { return kdis[lock::kMenu] == 0; }
 
 // The text of a main-list row; `buffer` holds the name row's text.
-std::u16string_view RowText(Choice choice, std::array<char16_t, 32>& buffer) {
+using RowBuffer = std::array<char16_t, 32>;
+static_assert(kNamePrefix.size() + kNameChars <= RowBuffer().size(), "the name row fits its buffer");
+std::u16string_view RowText(Choice choice, RowBuffer& buffer) {
   switch (choice) {
     case Choice::kStart: return u"Start Game";
     case Choice::kOptions: return u"Options";
     case Choice::kCredits: return u"Credits";
     case Choice::kQuit: return u"Quit";
     case Choice::kName: {
-      const String shown = MyName();
-      auto end = std::copy(kNamePrefix.begin(), kNamePrefix.end(), buffer.begin());
-      end = std::copy(shown.begin(), shown.end(), end);
-      return {buffer.data(), static_cast<size_t>(end - buffer.begin())};
+      std::copy(kNamePrefix.begin(), kNamePrefix.end(), buffer.begin());
+      WriteMyName(std::span<char16_t, kNameChars>(buffer.data() + kNamePrefix.size(), kNameChars));
+      return {buffer.data(), kNamePrefix.size() + kNameChars};
     }
   }
   return {};
@@ -167,7 +168,7 @@ void MainList(MyGame& game, std::span<const Choice> rows) {
 
   SetSize(kMainScale);
   for (int k = 0; k < count; ++k) {
-    std::array<char16_t, 32> buffer;
+    RowBuffer buffer;
     const int hit = game.TBut(x, y0 + k * a, RowText(rows[k], buffer), selected == k ? 1 : 0, a);
     if (hit == 0 || !MenuLockClear()) continue;
     if (k != selected)

@@ -1,8 +1,10 @@
 // The player's identity and the small text helpers (see identity.h). Main
-// thread: NewUser runs from Load at start-up, MyName and MyUserID when the
-// menu draws the name and when scores are sent.
+// thread: NewUser runs from Load at start-up, WriteMyName when the menu
+// draws the name, MyName and MyUserID when scores are sent.
 #include "zema/identity.h"
 
+#include <algorithm>  // copy
+#include <array>
 #include <cmath>    // floor for the id's random part
 #include <cstdint>  // uint32_t: the time part is added with wrap-around
 
@@ -19,8 +21,7 @@ namespace {
 constexpr int kFreshNameCodes[] = {46, 65, 77, 69};
 constexpr int kNameLength = 13;  // name codes 0..12 form the name
 constexpr std::u16string_view kFreshName = u"Name         ";
-constexpr std::u16string_view kFreshNameShown = u"Enter Name";
-static_assert(kFreshName.size() == kNameLength && kUnsetName.size() == kNameLength);
+static_assert(kFreshName.size() == kNameLength && kNameChars == kNameLength);
 
 constexpr std::u16string_view kZeros = u"00000000000000000";  // 17
 constexpr int kIdDateDigits = 8;  // YYYYMMDD
@@ -55,12 +56,15 @@ int NewUser() {
 }
 
 String MyName() {
-  String name(kNameLength, u' ');
-  for (int k = 0; k < kNameLength; ++k) name[k] = static_cast<char16_t>(ZEMA_Username[k] + 32);
-  if (name == kFreshName) {
-    name.assign(kFreshNameShown);
-    name.resize(kNameLength, u' ');
-  }
+  std::array<char16_t, kNameChars> chars;
+  return String(WriteMyName(chars));
+}
+
+// A fresh player's "Name" is shown as the request for one.
+std::u16string_view WriteMyName(std::span<char16_t, kNameChars> out) {
+  for (int k = 0; k < kNameLength; ++k) out[k] = static_cast<char16_t>(ZEMA_Username[k] + 32);
+  const std::u16string_view name(out.data(), out.size());
+  if (name == kFreshName) std::copy(kUnsetName.begin(), kUnsetName.end(), out.begin());
   return name;
 }
 

@@ -3,6 +3,7 @@
 // helpers that format them.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/host/text.h"  // String
@@ -11,6 +12,8 @@ namespace zema {
 
 // The text MyName gives while no name has been entered.
 inline constexpr std::u16string_view kUnsetName = u"Enter Name   ";
+// The length of the name as MyName gives it.
+inline constexpr size_t kNameChars = kUnsetName.size();
 
 // Sets ZEMA_AllowName.
 int AllowName(int flag);
@@ -18,6 +21,9 @@ int AllowName(int flag);
 int NewUser();
 // The name as exactly 13 characters ("Enter Name   " while unset).
 String MyName();
+// The same characters written into `out`, for a caller that must not
+// allocate; returns the view of `out`.
+std::u16string_view WriteMyName(std::span<char16_t, kNameChars> out);
 // The user id as exactly 17 decimal digits.
 String MyUserID();
 

@@ -2,7 +2,7 @@
 // program count every call while armed, and a thousand updates of the
 // busiest play there is (sixty creatures loose, shots in flight, bursts of
 // particles, cards turning and flying off, keys going down and up through the
-// host) must not make one. The first call seen while armed keeps its call
+// host) must not make one; nor do frames of the menu screens. The first call seen while armed keeps its call
 // stack, printed when the test fails, so the culprit is named.
 //
 // Only C++ allocation is counted; C code calling malloc directly (the
@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>  // malloc, free, aligned_alloc
+#include <functional>
 #include <new>
 #include <string>
 
@@ -307,6 +308,79 @@ TEST(NoAllocationInPlay, TheEndOfGameBannerOverThePlayAllocatesNothing) {
   EXPECT_EQ(news, 0) << "allocations under the banner (the first one's stack is above)";
   EXPECT_EQ(ZEMA_GameMode, gamemode::kReturning) << "the banner did not run its course in " << updates << " updates";
   EXPECT_GE(updates, 80);
+}
+
+// --- The menu screens ------------------------------------------------------------
+
+// One frame of a screen the player sits on: the update, then the render's
+// replay of what it published. The replay runs outside a frame of the render
+// device, so it walks the whole list and each draw call stops at the device.
+void MenuFrame(PlayFixture& game) {
+  game.Update();
+  game.game->OnRender();
+}
+
+// A screen, how the player gets there from the main list by keys, and how
+// to tell it is still the one shown.
+struct MenuScreen {
+  const char* name;
+  std::function<void(PlayFixture&)> open;
+  std::function<bool()> shown;
+};
+
+// Down `row` times, then Enter.
+void ToRow(PlayFixture& game, int row) {
+  game.GameHarness::Tap(key::kDown, row);
+  game.GameHarness::Tap(key::kEnter);
+}
+void ToPause(PlayFixture& game) {
+  game.StartGame(difficulty::kEasy);
+  game.GameHarness::Tap(key::kEscape);
+}
+bool MainListShown() { return ZEMA_GameMode == gamemode::kMenu && ZEMA_OptCred == overlay::kNone; }
+
+// The screens a player sits on longest: each one opened, warmed up (the
+// slide-ins done, first uses of sounds and images made), then three hundred
+// frames of it allocate nothing. The main list is counted with the name row
+// selected, so its text is drawn with the marker.
+TEST(NoAllocationInMenus, FramesOfEachMenuScreenAllocateNothing) {
+  const MenuScreen screens[] = {
+      {"main list, name row selected", [](PlayFixture& g) { g.GameHarness::Tap(key::kDown); },
+       [] { return MainListShown() && ZEMA_MenuPos[menupos::kMainRow] == 1; }},
+      {"difficulty list", [](PlayFixture& g) { ToRow(g, 0); },
+       [] { return MainListShown() && ZEMA_MenuPos[menupos::kStage] == menupos::kStageDifficulty; }},
+      {"name entry", [](PlayFixture& g) { ToRow(g, 1); }, [] { return ZEMA_OptCred == overlay::kNameEntry; }},
+      {"options", [](PlayFixture& g) { ToRow(g, 2); }, [] { return ZEMA_OptCred == overlay::kOptions; }},
+      {"credits", [](PlayFixture& g) { ToRow(g, 3); }, [] { return ZEMA_OptCred == overlay::kCredits; }},
+      {"pause menu", ToPause, [] { return ZEMA_Paused == 1 && ZEMA_OptCred == overlay::kNone; }},
+      {"options over the pause menu",
+       [](PlayFixture& g) {
+         ToPause(g);
+         ToRow(g, 1);  // the options cog
+       },
+       [] { return ZEMA_Paused == 1 && ZEMA_OptCred == overlay::kOptions; }},
+  };
+  for (const MenuScreen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    PlayFixture game(0);
+    ASSERT_TRUE(MainListShown());
+    ASSERT_EQ(ZEMA_AllowName, 1) << "the main list has its name row";
+    screen.open(game);
+    ASSERT_TRUE(screen.shown()) << "not opened";
+    for (int f = 0; f < 120; ++f) MenuFrame(game);
+
+    long news = 0;
+    {
+      AllocationCount count;
+      for (int f = 0; f < 300; ++f) MenuFrame(game);
+      count.Stop();
+      news = count.News();
+      if (news != 0) count.PrintFirst();
+    }
+    EXPECT_EQ(news, 0) << "allocations in 300 frames (the first one's stack is above)";
+    EXPECT_TRUE(screen.shown()) << "the screen closed during the count";
+    EXPECT_GT(Bufferup, 0) << "nothing was drawn";
+  }
 }
 
 }  // namespace

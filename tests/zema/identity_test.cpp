@@ -2,6 +2,7 @@
 // seed, the 13-character name, the 17-digit id, and Left, Right, rstr.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -93,10 +94,15 @@ TEST_F(IdentityTest, MyUserIDIsSeventeenDigits) {
   }
 }
 
+// WriteMyName gives the same characters in a caller's buffer, filled with
+// other characters at first and used again from name to name.
 TEST_F(IdentityTest, MyNameIsThirteenCharactersAndTheFreshNameAsksForOne) {
+  std::array<char16_t, kNameChars> buffer;
+  buffer.fill(u'#');
   NewUser();
   EXPECT_EQ(MyName(), kUnsetName);
   EXPECT_EQ(MyName(), u"Enter Name   ");
+  EXPECT_EQ(WriteMyName(buffer), kUnsetName);
   struct Case {
     std::u16string codes;
     std::u16string want;
@@ -111,6 +117,9 @@ TEST_F(IdentityTest, MyNameIsThirteenCharactersAndTheFreshNameAsksForOne) {
   for (const Case& c : cases) {
     SetName(c.codes);
     EXPECT_EQ(MyName(), c.want) << std::string(c.codes.begin(), c.codes.end());
+    const std::u16string_view written = WriteMyName(buffer);
+    EXPECT_EQ(written, c.want) << std::string(c.codes.begin(), c.codes.end());
+    EXPECT_EQ(written.data(), buffer.data());
   }
 }
 
