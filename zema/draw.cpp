@@ -293,12 +293,38 @@ String ImagePath(int slotNumber, const String& name) {
   return IntToString(ZEMA_GameNum) + u"/" + name + u".png";
 }
 
+namespace {
+// The file each slot was last loaded from by LoadImg and its surface, while
+// some image still holds it: a file loaded into a second slot (the loading
+// logo, as tiles and whole) is cut from the same surface, not decoded and
+// uploaded again. Slot images are only ever drawn, so sharing is safe.
+struct LoadedFile {
+  String path;
+  std::weak_ptr<gxtkSurface> surface;
+};
+LoadedFile gLoadedFile[kImageSlots];
+}  // namespace
+
 int LoadImg(int slotNumber, const String& name, int frameWidth, int frameHeight, int frameCount) {
   if (slotNumber < 0 || slotNumber >= kImageSlots) return 0;
   ZEMA_ImgD[slotNumber] = frameCount;
   ZEMA_ImgW[slotNumber] = static_cast<float>(frameWidth);
   ZEMA_ImgH[slotNumber] = static_cast<float>(frameHeight);
-  ZEMA_Img[slotNumber] = LoadImage2(ImagePath(slotNumber, name), frameWidth, frameHeight, frameCount, CentreHandleFlag);
+  const String path = ImagePath(slotNumber, name);
+  std::shared_ptr<gxtkSurface> surface;
+  for (const LoadedFile& loaded : gLoadedFile) {
+    if (loaded.path == path && (surface = loaded.surface.lock())) break;
+  }
+  if (surface) {
+    auto image = std::make_shared<Image>();
+    image->Init2(surface, 0, 0, frameWidth, frameHeight, frameCount, CentreHandleFlag, nullptr, 0, 0,
+                 surface->Width(), surface->Height());
+    ZEMA_Img[slotNumber] = std::move(image);
+  } else {
+    ZEMA_Img[slotNumber] = LoadImage2(path, frameWidth, frameHeight, frameCount, CentreHandleFlag);
+  }
+  const std::shared_ptr<Image>& image = ZEMA_Img[slotNumber];
+  gLoadedFile[slotNumber] = {path, image ? image->Surface()->weak_from_this() : std::weak_ptr<gxtkSurface>()};
   return 0;
 }
 

@@ -45,7 +45,10 @@ class gxtkGraphics final {
   virtual int BeginRender();
   // Draws the pending batch.
   virtual void EndRender();
-  virtual void DiscardGraphics() {}
+  // The host is about to lose its GL context without a successor that shares
+  // its textures: every texture is read back into its surface's pixels, which
+  // the next Bind in the new context uploads.
+  virtual void DiscardGraphics() { gxtkSurface::KeepAllTexturesAsPixels(); }
 
   // Surfaces (surface.h). LoadSurface returns none for a missing or damaged file.
   virtual std::shared_ptr<gxtkSurface> LoadSurface(const String& path);

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>  // std::malloc / std::free: pixel buffers are the decoder's malloc'ed blocks
+#include <cstring>  // memcpy of rows read back from a padded texture
+#include <vector>   // the rectangle of SetSubData, a padded texture read back
 
 #include "engine/host/bbgame.h"  // glfwGraphicsSeq, the host's OpenFile
 
@@ -30,6 +32,9 @@ int PowerOfTwoAtLeast(int size) {
   while (p < size && p < (1 << 30)) p <<= 1;
   return p;
 }
+
+// Every live surface, newest first (KeepAllTexturesAsPixels walks it).
+gxtkSurface* gLiveSurfaces = nullptr;
 
 // Discards errors left by earlier calls so that the allocation check below
 // sees only its own. Bounded: without a context glGetError may keep answering.
@@ -77,7 +82,21 @@ unsigned char* LoadImageData(const String& path, int* width, int* height, int* d
 // ---------------------------------------------------------------------------
 // gxtkSurface
 
-gxtkSurface::~gxtkSurface() { Discard(); }
+gxtkSurface::gxtkSurface() {
+  nextLive_ = gLiveSurfaces;
+  if (nextLive_) nextLive_->prevLive_ = this;
+  gLiveSurfaces = this;
+}
+
+gxtkSurface::~gxtkSurface() {
+  Discard();
+  if (prevLive_) {
+    prevLive_->nextLive_ = nextLive_;
+  } else {
+    gLiveSurfaces = nextLive_;
+  }
+  if (nextLive_) nextLive_->prevLive_ = prevLive_;
+}
 
 void gxtkSurface::FreeData() {
   std::free(data_);
@@ -141,7 +160,40 @@ void gxtkSurface::Bind() {
   if (data_) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, format_, GL_UNSIGNED_BYTE, data_);
+    FreeData();  // the texture holds them now, and keeps them when the host replaces its window
   }
+}
+
+void gxtkSurface::KeepTextureAsPixels() {
+  if (data_ || textureSeq_ != glfwGraphicsSeq || width_ <= 0 || height_ <= 0) return;
+  size_t rowBytes = static_cast<size_t>(width_) * static_cast<size_t>(depth_);
+  auto* pixels = static_cast<unsigned char*>(std::malloc(rowBytes * static_cast<size_t>(height_)));
+  if (!pixels) return;
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  GLint texWidth = 0, texHeight = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texWidth);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (texWidth == width_ && texHeight == height_) {
+    glGetTexImage(GL_TEXTURE_2D, 0, format_, GL_UNSIGNED_BYTE, pixels);
+  } else if (texWidth >= width_ && texHeight >= height_) {
+    // Allocated at powers of two: the image is the texture's top-left corner.
+    size_t texRowBytes = static_cast<size_t>(texWidth) * static_cast<size_t>(depth_);
+    std::vector<unsigned char> whole(texRowBytes * static_cast<size_t>(texHeight));
+    glGetTexImage(GL_TEXTURE_2D, 0, format_, GL_UNSIGNED_BYTE, whole.data());
+    for (int r = 0; r < height_; ++r) {
+      std::memcpy(pixels + static_cast<size_t>(r) * rowBytes, whole.data() + static_cast<size_t>(r) * texRowBytes,
+                  rowBytes);
+    }
+  } else {
+    std::free(pixels);  // no texture of the image's size was ever made: nothing to keep
+    return;
+  }
+  data_ = pixels;
+}
+
+void gxtkSurface::KeepAllTexturesAsPixels() {
+  for (gxtkSurface* s = gLiveSurfaces; s; s = s->nextLive_) s->KeepTextureAsPixels();
 }
 
 void gxtkSurface::SetSubData(int x, int y, int w, int h, std::span<const int> source, int pitch) {
@@ -152,14 +204,9 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, std::span<const int> so
   long long size = static_cast<long long>(source.size());
   if (lastRow < 0 || lastRow + w > size) return;
 
-  if (!data_) {
-    data_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_), 4));
-    if (!data_) return;
-  }
-  size_t stride = static_cast<size_t>(width_) * 4;
-  for (int r = 0; r < h; ++r) {
+  // Row r of the rectangle, premultiplied, to dst.
+  auto writeRow = [&](int r, unsigned char* dst) {
     const int* src = source.data() + static_cast<size_t>(r) * static_cast<size_t>(pitch);
-    unsigned char* dst = data_ + static_cast<size_t>(y + r) * stride + static_cast<size_t>(x) * 4;
     for (int k = 0; k < w; ++k, dst += 4) {
       auto p = static_cast<uint32_t>(src[k]);
       uint32_t a = p >> 24;
@@ -168,9 +215,28 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, std::span<const int> so
       dst[2] = static_cast<unsigned char>((p & 0xff) * a / 255);
       dst[3] = static_cast<unsigned char>(a);
     }
+  };
+  const bool textureCurrent = textureSeq_ == glfwGraphicsSeq;
+
+  if (!data_ && textureCurrent) {
+    // The texture holds the pixels: only the rectangle goes to it.
+    size_t rowBytes = static_cast<size_t>(w) * 4;
+    std::vector<unsigned char> rect(rowBytes * static_cast<size_t>(h));
+    for (int r = 0; r < h; ++r) writeRow(r, rect.data() + static_cast<size_t>(r) * rowBytes);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rect.data());
+    return;
   }
 
-  if (textureSeq_ != glfwGraphicsSeq) return;
+  if (!data_) {
+    data_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(width_) * static_cast<size_t>(height_), 4));
+    if (!data_) return;
+  }
+  size_t stride = static_cast<size_t>(width_) * 4;
+  for (int r = 0; r < h; ++r) writeRow(r, data_ + static_cast<size_t>(y + r) * stride + static_cast<size_t>(x) * 4);
+
+  if (!textureCurrent) return;
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const unsigned char* first = data_ + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4;

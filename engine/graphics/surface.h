@@ -1,6 +1,10 @@
-// Texture surfaces: an image kept twice, as premultiplied pixels in memory and
-// as a GL texture that is created lazily the first time the surface is bound in
-// a context and re-created after the host replaces its window. The renderer
+// Texture surfaces: an image held as a GL texture. Its premultiplied pixels
+// stay in memory only until the texture exists: the first Bind in a context
+// uploads them and lets them go (with no context yet, as in the headless test
+// host, they stay). The host keeps textures when it replaces its window (the
+// new context shares the old one's objects); when it cannot, it first asks the
+// renderer to read every texture back into pixels (KeepAllTexturesAsPixels),
+// and the next Bind in the new context uploads them again. The renderer
 // (graphics_device.h) binds surfaces when it draws; the graphics module creates
 // them through the renderer. Also the image-file decoder the renderer loads
 // surfaces with. Main thread only; no GL call happens before a window exists.
@@ -14,7 +18,7 @@
 
 class gxtkSurface final : public std::enable_shared_from_this<gxtkSurface> {
  public:
-  gxtkSurface() = default;
+  gxtkSurface();
   virtual ~gxtkSurface();
   gxtkSurface(const gxtkSurface&) = delete;
   gxtkSurface& operator=(const gxtkSurface&) = delete;
@@ -27,9 +31,16 @@ class gxtkSurface final : public std::enable_shared_from_this<gxtkSurface> {
   virtual void OnUnsafeLoadComplete() { Bind(); }
 
   // Makes the texture current on GL_TEXTURE_2D, creating and filling it first
-  // when it does not belong to the current context. Does nothing while no
-  // context has been created yet.
+  // when it does not belong to the current context; the pixels it was filled
+  // from are freed then. Does nothing while no context has been created yet.
   void Bind();
+
+  // Copies the texture back into a pixel buffer when the surface has a
+  // texture in the current context and no pixels. For a host about to lose
+  // its context without sharing its textures with the next one.
+  void KeepTextureAsPixels();
+  // The same for every live surface.
+  static void KeepAllTexturesAsPixels();
 
   // Adopts a malloc'ed pixel buffer of width x height pixels of depth bytes
   // (1 grey, 2 grey+alpha, 3 RGB, 4 RGBA) and premultiplies it. Does not touch GL.
@@ -38,7 +49,8 @@ class gxtkSurface final : public std::enable_shared_from_this<gxtkSurface> {
   // Overwrites the rectangle (x, y, w, h) of an RGBA surface from 0xAARRGGBB
   // ints: row r of the rectangle is source[r * pitch .. r * pitch + w). Ignored
   // for other formats, and when the rectangle leaves the surface or the rows
-  // leave the source.
+  // leave the source. Goes straight into the texture when it belongs to the
+  // current context, otherwise into the pixels the next Bind uploads.
   void SetSubData(int x, int y, int w, int h, std::span<const int> source, int pitch);
 
   // For the renderer: a surface of the given size and format with no pixels.
@@ -46,7 +58,7 @@ class gxtkSurface final : public std::enable_shared_from_this<gxtkSurface> {
 
   int Depth() const { return depth_; }
   unsigned Format() const { return format_; }        // GL_LUMINANCE .. GL_RGBA
-  const unsigned char* Data() const { return data_; }
+  const unsigned char* Data() const { return data_; }  // none once the texture holds the pixels
   int TextureSeq() const { return textureSeq_; }
   unsigned Texture() const { return texture_; }
 
@@ -56,13 +68,16 @@ class gxtkSurface final : public std::enable_shared_from_this<gxtkSurface> {
  private:
   void FreeData();
 
-  unsigned char* data_ = nullptr;  // rows top to bottom, depth_ bytes per pixel, premultiplied; malloc'ed
+  unsigned char* data_ = nullptr;  // rows top to bottom, depth_ bytes per pixel, premultiplied; malloc'ed;
+                                   // none while the texture holds the pixels
   int width_ = 0;                  // image size in pixels (the texture may be larger)
   int height_ = 0;
   int depth_ = 0;                  // bytes per pixel, 1..4; 0 while empty
   unsigned format_ = 0;            // GL format for depth_: used as internal and upload format
   int textureSeq_ = -1;            // glfwGraphicsSeq when texture_ was made; -1: no texture
   unsigned texture_ = 0;           // GL name, valid while textureSeq_ == glfwGraphicsSeq
+  gxtkSurface* prevLive_ = nullptr;  // the list of live surfaces (KeepAllTexturesAsPixels); main thread
+  gxtkSurface* nextLive_ = nullptr;
 };
 
 // Premultiplies a pixel buffer in place by its alpha channel (depth 2 and 4;

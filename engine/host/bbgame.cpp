@@ -206,9 +206,13 @@ void BBGame::PollJoysticks() {
 void BBGame::SetDeviceWindow(int width, int height, int flags) {
   focusSeen_ = false;
   ReleaseHeldKeys();
+  if (!ReplaceWindow(width, height, flags)) ++glfwGraphicsSeq;
+}
+
+bool BBGame::ReplaceWindow(int width, int height, int flags) {
   CloseWindow();
   OpenWindow(width, height, flags);
-  ++glfwGraphicsSeq;
+  return false;
 }
 
 void BBGame::ReleaseHeldKeys() {

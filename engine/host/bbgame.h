@@ -62,8 +62,10 @@ struct BBDisplayMode {
   int height = 0;
 };
 
-// Incremented each time a window (and with it a GL context) is created;
-// texture owners compare against it to notice that their textures died.
+// Incremented each time a window is created whose GL context does not share
+// the objects of the one before (the first window, or a replacement the
+// platform could not make sharing); texture owners compare against it to
+// notice that their textures died.
 extern int glfwGraphicsSeq;
 
 // Path of the state file, relative to the working directory.
@@ -114,8 +116,9 @@ class BBGame {
   virtual int GetDeviceWidth();
   virtual int GetDeviceHeight();
   // Replaces the window: no window is seen focused yet, every key still held
-  // is released through KeyEvent, the old window goes, the platform opens
-  // the new one and glfwGraphicsSeq counts it.
+  // is released through KeyEvent, the platform replaces the window and
+  // glfwGraphicsSeq counts the new one unless its context kept the old one's
+  // textures.
   virtual void SetDeviceWindow(int width, int height, int flags);
   virtual std::vector<BBDisplayMode> GetDisplayModes();
   virtual std::optional<BBDisplayMode> GetDesktopMode();
@@ -166,6 +169,10 @@ class BBGame {
   // one, then open one and record its size for GetDeviceWidth/Height.
   virtual void CloseWindow() {}
   virtual void OpenWindow(int /*width*/, int /*height*/, int /*flags*/) {}
+  // The whole replacement; true when the new window's GL context shares the
+  // old one's objects, so every texture stays valid. By default CloseWindow,
+  // then OpenWindow, sharing nothing.
+  virtual bool ReplaceWindow(int width, int height, int flags);
 
   BBGameDelegate* delegate_ = nullptr;  // set by SetDelegate
   bool keyboardEnabled_ = false;        // stored only

@@ -1,7 +1,7 @@
 // The renderer and the graphics module in a real window under Mesa's software
 // GL (needs an X display; the test script starts Xvfb): pixels read back after
-// drawing, draw calls counted by the renderer, and textures re-created after
-// the host replaces its window. Set GRAPHICS_SCENE_PNG=<file> to also write
+// drawing, draw calls counted by the renderer, and textures kept when the
+// host replaces its window. Set GRAPHICS_SCENE_PNG=<file> to also write
 // the test scene to a PNG file.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -275,27 +275,106 @@ TEST_F(GlTest, SpritesFollowTheMatrixAndLeaveItToLaterDrawing) {
   EXPECT_EQ(Pixel(22, 300), kBlack);
 }
 
-TEST_F(GlTest, TexturesAreCreatedAgainAfterTheWindowIsReplaced) {
+// A surface keeps no pixels once its texture holds them, so the texture must
+// outlive the window: the host makes the new window's context share the old
+// one's objects, to full screen and back.
+TEST_F(GlTest, TexturesOutliveTheWindowAndTheirPixelsAreNotKept) {
   auto image = LoadTexelImage("texels3x2.png", 3, 2);
-  auto unused = LoadTexelImage("texels2x2.png", 2, 2);
-  ASSERT_TRUE(image && unused);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Surface()->Data(), nullptr);
   Begin();
   DrawImage(image, 5, 5);
   End();
   EXPECT_EQ(Pixel(7, 6), Texel(2, 1));
-  int oldSeq = glfwGraphicsSeq;
-  EXPECT_EQ(image->Surface()->TextureSeq(), oldSeq);
+  const int seq = glfwGraphicsSeq;
+  EXPECT_EQ(image->Surface()->TextureSeq(), seq);
 
-  gHost->SetDeviceWindow(kWidth, kHeight, BBGlfwGame::kResizable | BBGlfwGame::kDecorated);
-  ASSERT_EQ(glfwGraphicsSeq, oldSeq + 1);
+  auto desktop = gHost->GetDesktopMode();
+  ASSERT_TRUE(desktop);
+  struct Window {
+    int width, height, flags;
+  };
+  for (Window w : {Window{desktop->width, desktop->height, BBGlfwGame::kFullscreen},
+                   Window{kWidth, kHeight, BBGlfwGame::kResizable | BBGlfwGame::kDecorated}}) {
+    gHost->SetDeviceWindow(w.width, w.height, w.flags);
+    EXPECT_EQ(glfwGraphicsSeq, seq) << w.width << "x" << w.height << ": the new context shares nothing";
+    Begin();
+    DrawImage(image, 5, 5);
+    End();
+    EXPECT_EQ(image->Surface()->TextureSeq(), seq);
+    EXPECT_EQ(image->Surface()->Data(), nullptr);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel(5 + x, 5 + y), Texel(x, y)) << w.width << ": " << x << "," << y;
+    }
+  }
+  // Pixels written after the replacement go into the kept texture.
+  gDevice->WritePixels2(image->Surface(), std::vector<int>{static_cast<int>(0xFFFF0000u)}, 1, 0, 1, 1, 0, 1);
+  EXPECT_EQ(image->Surface()->Data(), nullptr);
   Begin();
   DrawImage(image, 5, 5);
   End();
-  EXPECT_EQ(image->Surface()->TextureSeq(), oldSeq + 1);
-  for (int y = 0; y < 2; ++y) {
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel(5 + x, 5 + y), Texel(x, y)) << x << "," << y;
+  EXPECT_EQ(Pixel(6, 5), kRed);
+  EXPECT_EQ(Pixel(7, 5), Texel(2, 0));
+}
+
+// Where a new context cannot share the old one's textures, the renderer reads
+// every texture back into pixels before the old context goes (DiscardGraphics),
+// and the first draw in the new context uploads them again: every depth, and
+// pixels that only ever went into the texture.
+TEST_F(GlTest, TexturesReadBackBeforeAnUnsharedContextAreUploadedAgain) {
+  struct Case {
+    const char* name;
+    int comps;
+    std::vector<uint8_t> file;     // 2 x 1 pixels as the PNG holds them
+    std::vector<uint8_t> stored;   // premultiplied
+    Rgb left;                      // the left pixel drawn over black
+  };
+  const Case cases[] = {
+      {"grey.png", 1, {90, 200}, {90, 200}, {90, 90, 90}},
+      {"greyalpha.png", 2, {200, 128, 10, 255}, {100, 128, 10, 255}, {100, 100, 100}},
+      {"rgb.png", 3, {10, 20, 30, 40, 50, 60}, {10, 20, 30, 40, 50, 60}, {10, 20, 30}},
+      {"rgba.png", 4, {200, 100, 50, 128, 1, 2, 3, 255}, {100, 50, 25, 128, 1, 2, 3, 255}, {100, 50, 25}},
+  };
+  std::vector<std::shared_ptr<Image>> images;
+  for (const Case& c : cases) {
+    testimg::WritePng(c.name, 2, 1, c.comps, c.file);
+    images.push_back(LoadImage(FromUtf8(c.name)));
+    ASSERT_TRUE(images.back()) << c.name;
+    EXPECT_EQ(images.back()->Surface()->Data(), nullptr) << c.name;
   }
-  EXPECT_EQ(unused->Surface()->TextureSeq(), oldSeq);  // not drawn again: nothing made
+  // Never bound: it has no texture to read.
+  auto unbound = std::make_shared<gxtkSurface>();
+  unbound->SetEmpty(2, 2);
+  std::shared_ptr<gxtkSurface> written = gDevice->CreateSurface(3, 2);
+  gDevice->WritePixels2(written.get(), std::vector<int>(6, static_cast<int>(0xFF102030u)), 0, 0, 3, 2, 0, 3);
+  EXPECT_EQ(written->Data(), nullptr);
+
+  gDevice->DiscardGraphics();
+  for (size_t i = 0; i < images.size(); ++i) {
+    const gxtkSurface* s = images[i]->Surface();
+    ASSERT_NE(s->Data(), nullptr) << cases[i].name;
+    EXPECT_EQ(std::vector<uint8_t>(s->Data(), s->Data() + cases[i].stored.size()), cases[i].stored) << cases[i].name;
+  }
+  EXPECT_EQ(unbound->Data(), nullptr);
+  ASSERT_NE(written->Data(), nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(written->Data() + 20, written->Data() + 24), (std::vector<uint8_t>{16, 32, 48, 255}));
+
+  // A context of its own, as the host would open without sharing.
+  GLFWwindow* own = glfwCreateWindow(kWidth, kHeight, "unshared", nullptr, nullptr);
+  ASSERT_NE(own, nullptr);
+  glfwMakeContextCurrent(own);
+  const int seq = glfwGraphicsSeq++;
+  Begin();
+  for (size_t i = 0; i < images.size(); ++i) DrawImage(images[i], 10, 10 + 2 * static_cast<float>(i));
+  End();
+  for (size_t i = 0; i < images.size(); ++i) {
+    EXPECT_EQ(Pixel(10, 10 + 2 * static_cast<int>(i)), cases[i].left) << cases[i].name;
+    EXPECT_EQ(images[i]->Surface()->Data(), nullptr) << cases[i].name << ": uploaded, then let go";
+  }
+  images.clear();
+  glfwGraphicsSeq = seq;
+  glfwMakeContextCurrent(gHost->Window());
+  glfwDestroyWindow(own);
 }
 
 TEST_F(GlTest, TexturesOfAnySizeKeepTheirSizeAndRefusedSizesAreRetriedAtPowersOfTwo) {

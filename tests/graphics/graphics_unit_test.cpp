@@ -159,6 +159,9 @@ TEST(Surface, DoesNoGlWorkBeforeAWindowExists) {
     EXPECT_EQ(s->Texture(), 0u);
     EXPECT_EQ(s->uScale, 0.0f);
   }
+  EXPECT_NE(loaded->Data(), nullptr) << "no texture holds the pixels yet";
+  device.DiscardGraphics();  // no context: nothing to read back, nothing lost
+  EXPECT_NE(loaded->Data(), nullptr);
   loaded->Discard();
   EXPECT_EQ(loaded->Data(), nullptr);
 }

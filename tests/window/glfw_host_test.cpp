@@ -58,7 +58,7 @@ TEST_F(GlfwHostTest, OpensACentredWindowTitledQuelbrook) {
   EXPECT_EQ(std::system("xdotool search --name '^Quelbrook$' >/dev/null"), 0);
   int seq = glfwGraphicsSeq;
   host_->SetDeviceWindow(800, 600, BBGame::kWindowed);
-  EXPECT_EQ(glfwGraphicsSeq, seq + 1);
+  EXPECT_EQ(glfwGraphicsSeq, seq);  // the new context shares the old one's textures
   EXPECT_EQ(host_->GetDeviceWidth(), 800);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/graphics/graphics.h"  // the slot images' surfaces and frames
 #include "engine/input/input_device.h"
 #include "tests/support/game_harness.h"
 #include "zema/draw.h"
@@ -72,6 +73,28 @@ TEST_F(DrawTest, ImageFramesWrapAroundTheSlotsFrameCount) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].Frame(), 3);
   EXPECT_EQ(records[0].X(), 10);
+}
+
+// The loading logo goes into two slots, as tiles and whole: one decoded
+// surface cut two ways. Another file is a surface of its own.
+TEST_F(DrawTest, AFileLoadedIntoTwoSlotsIsOneSurfaceCutTwoWays) {
+  LoadImg(slot::kLoadingTiles, u"ZEMALogo", 32, 32, 1024);
+  LoadImg(slot::kLoadingLogo, u"ZEMALogo", 1024, 1024, 1);
+  LoadImg(slot::kScoreboard, u"scoreboard", 256, 256, 1);
+  const Image* tiles = ZEMA_Img[slot::kLoadingTiles].get();
+  const Image* whole = ZEMA_Img[slot::kLoadingLogo].get();
+  ASSERT_TRUE(tiles && whole && ZEMA_Img[slot::kScoreboard]) << "the data folder is missing an image";
+  EXPECT_EQ(tiles->Surface(), whole->Surface());
+  EXPECT_NE(ZEMA_Img[slot::kScoreboard]->Surface(), whole->Surface());
+  ASSERT_EQ(tiles->Frames(), 1024);
+  EXPECT_EQ(tiles->GetFrame(33).x, 32);
+  EXPECT_EQ(tiles->GetFrame(33).y, 32);
+  EXPECT_EQ(tiles->Width(), 32);
+  ASSERT_EQ(whole->Frames(), 1);
+  EXPECT_EQ(whole->Width(), 1024);
+  EXPECT_EQ(whole->Height(), 1024);
+  EXPECT_FLOAT_EQ(whole->HandleX(), 512);
+  EXPECT_FLOAT_EQ(tiles->HandleX(), 16);
 }
 
 TEST_F(DrawTest, RectAnchorsItsPositionByTheHandle) {

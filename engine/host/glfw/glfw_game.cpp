@@ -112,6 +112,29 @@ void BBGlfwGame::CloseWindow() {
 }
 
 void BBGlfwGame::OpenWindow(int width, int height, int flags) {
+  if (!MakeWindow(width, height, flags, nullptr)) {
+    bbPrint("glfwCreateWindow FAILED!");
+    std::abort();
+  }
+}
+
+bool BBGlfwGame::ReplaceWindow(int width, int height, int flags) {
+  GLFWwindow* old = window_;
+  if (old) {
+    if (MakeWindow(width, height, flags, old)) {
+      glfwDestroyWindow(old);
+      return true;
+    }
+    window_ = old;
+    glfwMakeContextCurrent(old);
+    DiscardGraphics();  // the textures go with this context: their pixels are read back first
+  }
+  CloseWindow();
+  OpenWindow(width, height, flags);
+  return false;
+}
+
+bool BBGlfwGame::MakeWindow(int width, int height, int flags, GLFWwindow* share) {
   bool fullscreen = flags & kFullscreen;
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_RED_BITS, 8);
@@ -136,11 +159,8 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
     if (index >= count) index = count - 1;  // one monitor: the primary one
     monitor = (monitors && index >= 0) ? monitors[index] : nullptr;
   }
-  window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, nullptr);
-  if (!window_) {
-    bbPrint("glfwCreateWindow FAILED!");
-    std::abort();
-  }
+  window_ = glfwCreateWindow(width, height, kWindowTitle, monitor, share);
+  if (!window_) return false;
   width_ = width;
   height_ = height;
   if (!fullscreen) {
@@ -156,6 +176,7 @@ void BBGlfwGame::OpenWindow(int width, int height, int flags) {
   glfwSetCursorPosCallback(window_, OnCursorPos);
   glfwSetWindowCloseCallback(window_, OnWindowClose);
   glfwSetWindowSizeCallback(window_, OnWindowSize);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,11 @@ class BBGlfwGame : public BBGame {
  protected:
   void CloseWindow() override;
   void OpenWindow(int width, int height, int flags) override;
+  // The new window is made with a context that shares the old one's objects,
+  // then the old window goes: textures live on. Should GLFW refuse the
+  // sharing, the renderer reads its textures back into pixels (the
+  // delegate's DiscardGraphics) before the old window goes.
+  bool ReplaceWindow(int width, int height, int flags) override;
 
  private:
   static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
@@ -48,6 +53,9 @@ class BBGlfwGame : public BBGame {
   static void OnCursorPos(GLFWwindow* window, double x, double y);
   static void OnWindowSize(GLFWwindow* window, int width, int height);
   static void OnWindowClose(GLFWwindow* window);
+  // Creates and sets up window_, its context sharing share's objects when
+  // share is a window; false (window_ none) when GLFW refuses.
+  bool MakeWindow(int width, int height, int flags, GLFWwindow* share);
 
   int desktopMode_[6] = {};     // width, height, red, green, blue bits, refresh rate
   GLFWwindow* window_ = nullptr;
