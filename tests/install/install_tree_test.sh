@@ -12,20 +12,12 @@
 set -euo pipefail
 BUILD=$1
 SHOTS=$2
-WORK=$(mktemp -d)
-XVFB_PID= GAME_PID= SERVICE_PID=
-cleanup() {
-  set +e
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+SHOT_PREFIX=
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../window/lib.sh
+. "$HERE/../window/lib.sh"
+begin_test
 mkdir -p "$SHOTS"
-fail() { echo "FAIL: $*"; [ -f "$WORK/game.log" ] && cat "$WORK/game.log"; exit 1; }
 
 # --- The tree ------------------------------------------------------------------
 PREFIX=$WORK/prefix
@@ -80,10 +72,11 @@ if [ -x "$BUILD/bin/quelbrook-scores" ]; then
   [ "$db_option" = /var/lib/quelbrook-scores/scores.db ] || fail "the unit keeps the database in \"$db_option\""
   "$service" --listen 127.0.0.1:0 --db "$WORK/scores.db" --port-file "$WORK/port" >"$WORK/service.log" 2>&1 &
   SERVICE_PID=$!
+  STOP_PIDS=("$SERVICE_PID")
   for _ in $(seq 100); do [ -s "$WORK/port" ] && break; sleep 0.05; done
   [ -s "$WORK/port" ] || { cat "$WORK/service.log"; fail "the installed score service did not start"; }
   code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$(cat "$WORK/port")/Scores.php?Game=1")
-  kill "$SERVICE_PID"; wait "$SERVICE_PID" 2>/dev/null || true; SERVICE_PID=
+  kill "$SERVICE_PID"; wait "$SERVICE_PID" 2>/dev/null || true; STOP_PIDS=()
   [ "$code" != 000 ] || fail "the installed score service does not answer"
 fi
 
@@ -109,46 +102,11 @@ $STUB/xdg|$STUB/elsewhere/bin/quelbrook|$STUB/xdg/quelbrook
 CASES
 
 # --- A run through the launcher -----------------------------------------------------
-is_main() {  # the main list: the brown panel over the upper right, little blue
-  read -r r g b < <(convert "$SHOT" -crop 220x120+400+140 +repage \
-    -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:)
-  [ "$b" -lt 50 ] && [ "$r" -gt $((b + 40)) ]
-}
-is_options() {  # the selected "Back" row's red bar near the top
-  read -r r g b < <(convert "$SHOT" -format '%[fx:int(255*p{400,102}.r)] %[fx:int(255*p{400,102}.g)] %[fx:int(255*p{400,102}.b)]' info:)
-  [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ]
-}
-SHOT=
-wait_for() {  # state name seconds
-  SHOT="$SHOTS/$2.png"
-  for _ in $(seq $(($3 * 5))); do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $2"
-    import -window "$WID" "$SHOT"
-    "is_$1" && return 0
-    sleep 0.2
-  done
-  fail "no $2 screen after $3 s (see $SHOT)"
-}
-key() { for k in "$@"; do xdotool keydown "$k"; sleep 0.1; xdotool keyup "$k"; sleep 0.15; done; }
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$WORK/display")"
-export ALSOFT_DRIVERS=null
+start_x
 export XDG_DATA_HOME=$WORK/xdg
 mkdir "$WORK/start"
 # Started by the desktop entry's command in an unrelated folder, as a desktop does.
-(cd "$WORK/start" && exec "$EXEC") >"$WORK/game.log" 2>&1 &
-GAME_PID=$!
-WID=
-for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -1) && [ -n "$WID" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
-  sleep 0.1
-done
-[ -n "$WID" ] || fail "no game window after 30 s"
+run_game "$WORK/start" "$EXEC"
 
 # The launcher replaced itself with the program, which runs in the player's folder.
 [ "$(readlink "/proc/$GAME_PID/exe")" = "$PROGRAM" ] || fail "the running program is $(readlink "/proc/$GAME_PID/exe")"
@@ -164,10 +122,5 @@ wait_for main main_menu_again 10
 [ -z "$(find "$WORK/start" "$PREFIX" -name .vornixstate)" ] || fail "a state file landed outside the player's folder"
 
 key F4
-for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game is still running after F4"
-status=0
-wait "$GAME_PID" || status=$?
-GAME_PID=
-[ "$status" = 0 ] || fail "exit status $status, expected 0"
+expect_exit_0 F4
 echo "installed tree valid; the launcher ran the game in \$XDG_DATA_HOME/quelbrook, state file there, status 0; screenshots in $SHOTS"

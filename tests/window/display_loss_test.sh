@@ -7,34 +7,14 @@
 # Usage: display_loss_test.sh <game executable>
 set -euo pipefail
 GAME=$1
-WORK=$(mktemp -d)
-XVFB_PID= GAME_PID=
-cleanup() {
-  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
-fail() { echo "$1"; echo "--- game output:"; cat "$WORK/game.log"; exit 1; }
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh"
+begin_test
 
+start_x
 mkdir "$WORK/run"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$WORK/display")"
-
-export ALSOFT_DRIVERS=null
-(cd "$WORK/run" && exec "$GAME") >"$WORK/game.log" 2>&1 &
-GAME_PID=$!
-WID=
-for _ in $(seq 300); do
-  WID=$(xdotool search --onlyvisible --name '^Quelbrook$' 2>/dev/null | head -1) && [ -n "$WID" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited before its window appeared"
-  sleep 0.1
-done
-[ -n "$WID" ] || fail "no window titled Quelbrook"
+run_game "$WORK/run" "$GAME"
 
 sleep 2   # the loading screen loads its images and sounds into the framework's slots
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the display went away"

@@ -2,7 +2,8 @@
 # their own, the game's window, screenshots and their colours, key presses
 # and clicks. Window pixels are 0.8 of the 800 x 600 virtual screen.
 # The sourcing script sets WORK (a scratch folder), SHOTS (where screenshots
-# are kept), SHOT_PREFIX (the screenshots' name prefix) and defines fail.
+# are kept), SHOT_PREFIX (the screenshots' name prefix) and defines fail;
+# begin_test does the first and the last for it.
 
 XVFB_PID= GAME_PID= WID= SHOT=
 
@@ -73,6 +74,25 @@ is_name_entry() {
 }
 # credits: the game's corner icon at the upper left, its blue card opaque.
 is_credits() { local r g b; read -r r g b < <(mean 40 115 30 14); [ "$b" -gt 140 ] && [ "$b" -gt $((r + 60)) ]; }
+# options with any row selected: the white arrow in the "Back" row's icon box;
+is_options_any_row() { local r g b; read -r r g b < <(mean 165 91 30 12); [ "$r" -gt 220 ] && [ "$g" -gt 220 ] && [ "$b" -gt 220 ]; }
+# a game just begun: the board's top-left card face down (blue).
+is_new_game() { local r g b; read -r r g b < <(mean 110 45 90 90); [ "$b" -gt $((r + 50)) ]; }
+
+# The volume sliders of the options screen (the list as opened from the
+# menu): the "#" marks the value among eleven dots 22 virtual units (DOT
+# window pixels) apart, on the rows centred at window y SFX_Y and MUSIC_Y.
+SFX_Y=288 MUSIC_Y=381 DOT=17.6
+# hash_x <row's window y>: the window x of the centre of the widest run of
+# white columns in the row's slider strip (the "#"), -1 if there is none.
+hash_x() {
+  convert "$SHOT" -crop 220x37+236+$(($1 - 24)) +repage -fx 'min(r,min(g,b))>0.85' -colorspace gray \
+      -filter box -resize 220x1! -depth 8 gray:- | od -An -v -tu1 -w1 |
+    awk '{ if ($1 >= 60) { if (!run) s = NR - 1; run++ } else { if (run > best) { best = run; bs = s } run = 0 } }
+         END { if (run > best) { best = run; bs = s } if (best >= 8) print 236 + bs + best / 2; else print -1 }'
+}
+# dots_between <x> <x'>: how many dots x' stands right of x (negative: left), rounded.
+dots_between() { awk -v a="$1" -v b="$2" -v d=$DOT 'BEGIN { s = (b - a) / d; printf "%d", s < 0 ? s - 0.5 : s + 0.5 }'; }
 
 # shoot [name]: a screenshot of the window into $WORK/shot.miff (quick to
 # write and read), made the last one (SHOT); with a name it is also kept as
@@ -107,9 +127,10 @@ wait_for() {
 }
 
 # --- Input ---------------------------------------------------------------------
-# Each press is held across several updates, then released.
-key() { for k in "$@"; do xdotool keydown "$k"; sleep 0.1; xdotool keyup "$k"; sleep 0.15; done; }
-click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.15; }
+# Each press is held across several updates (KEY_HOLD, CLICK_HOLD seconds), then released.
+KEY_HOLD=0.1 CLICK_HOLD=0.1
+key() { for k in "$@"; do xdotool keydown "$k"; sleep "$KEY_HOLD"; xdotool keyup "$k"; sleep 0.15; done; }
+click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; xdotool mousedown 1; sleep "$CLICK_HOLD"; xdotool mouseup 1; sleep 0.15; }
 
 # Waits up to 5 s for the game to end by itself; its status must be 0.
 expect_exit_0() {
@@ -120,3 +141,59 @@ expect_exit_0() {
   GAME_PID=
   [ "$status" = 0 ] || fail "exit status $status after $1, expected 0"
 }
+
+# --- A script's frame ------------------------------------------------------------
+WM_PID= STOP_PIDS=()
+# begin_test [tag]: a scratch folder WORK, and fail <message>, which prints
+# "FAIL (tag): message" and the game's output (<work>/game.log) and exits 1.
+# On exit, whatever state each is in: the game, the processes in STOP_PIDS,
+# the window manager and the X server stop, the kept screenshots are
+# written and WORK goes.
+begin_test() {
+  FAIL_TAG=${1:-}
+  WORK=$(mktemp -d)
+  trap end_test EXIT
+  trap 'exit 1' INT TERM
+  fail() {
+    echo "FAIL${FAIL_TAG:+ ($FAIL_TAG)}: $*"
+    if [ -s "$WORK/game.log" ]; then echo "--- the game's output:"; cat "$WORK/game.log"; fi
+    exit 1
+  }
+}
+end_test() {
+  set +e
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  for pid in "${STOP_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  kept
+  rm -rf "$WORK"
+  true
+}
+
+# Starts a window manager (openbox) on the X server and waits for it.
+start_wm() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0; sleep 0.05; done
+  fail "the window manager did not start"
+}
+
+# run_game <folder> <command> [args]: the game started in <folder> (as
+# GAME_PID, its output in <work>/game.log); waits for its window.
+run_game() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$@") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+  find_game_window
+}
+# find_window, and the window must be titled "Quelbrook".
+find_game_window() {
+  find_window
+  local title
+  title=$(xdotool getwindowname "$WID" 2>/dev/null) || true
+  [ "$title" = Quelbrook ] || fail "the game's window is titled \"$title\", not Quelbrook"
+}
+# The window's size "WxH".
+window_size() { xwininfo -id "$WID" 2>/dev/null | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'; }

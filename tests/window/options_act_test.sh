@@ -13,39 +13,14 @@
 set -euo pipefail
 GAME=$1
 SHOTS=$2
-WORK=$(mktemp -d)
-XVFB_PID= GAME_PID=
-cleanup() {  # each step whatever the one before did (the game may be gone already)
-  set +e
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+SHOT_PREFIX=options_act_
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh"
+begin_test
 mkdir -p "$SHOTS"
-fail() { echo "FAIL: $*"; [ -f "$WORK/game.log" ] && cat "$WORK/game.log"; exit 1; }
+KEY_HOLD=0.2  # long enough for an update to see each press on a busy machine
 
-# --- Pictures (window pixels; 0.8 of the 800 x 600 virtual screen) -------------
-SHOT=
-shoot() { SHOT="$SHOTS/options_act_$1.png"; import -window "$WID" "$SHOT"; }
-mean() { convert "$SHOT" -crop "$3x$4+$1+$2" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:; }
-pixel() { convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-# The main list (the brown panel over the upper right) and the options
-# screen (the selected "Back" row's red bar with its white arrow), as in
-# menu_loop_test.sh; play: the blue face-down cards in the middle.
-is_main() { read -r r g b < <(mean 400 140 220 120); [ "$b" -lt 50 ] && [ "$r" -gt $((b + 40)) ]; }
-is_options() {
-  read -r r g b < <(pixel 400 102); [ "$r" -gt 150 ] && [ "$g" -lt 90 ] && [ "$b" -lt 90 ] || return 1
-  read -r r g b < <(mean 165 91 30 12); [ "$r" -gt 220 ] && [ "$g" -gt 220 ] && [ "$b" -gt 220 ]
-}
-is_options_any_row() { read -r r g b < <(mean 165 91 30 12); [ "$r" -gt 220 ] && [ "$g" -gt 220 ] && [ "$b" -gt 220 ]; }
-is_difficulty() {
-  read -r r g b < <(mean 400 140 220 120); [ "$g" -gt 120 ] && [ "$b" -gt 60 ] || return 1
-  read -r r g b < <(pixel 540 340); [ "$g" -gt $((r + 25)) ] && [ "$g" -lt 140 ] && [ "$b" -lt "$g" ]
-}
-is_play() { read -r r g b < <(mean 110 45 90 90); [ "$b" -gt $((r + 50)) ]; }
 # The rate line ("Update 60 - Render ..." at half size, white) sits at
 # virtual (16, jscrh - 32): these are the white pixels of its strip, where
 # the options screen otherwise shows only its dim backdrop.
@@ -54,32 +29,12 @@ rate_line_pixels() {
 }
 is_rate_line_on() { [ "$(rate_line_pixels)" -gt 150 ]; }
 is_rate_line_off() { [ "$(rate_line_pixels)" -lt 20 ]; }
-# wait_for <state> <name> [seconds]: screenshots until is_<state> holds.
-wait_for() {
-  local state=$1 name=$2 seconds=${3:-10}
-  for _ in $(seq $((seconds * 5))); do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    shoot "$name"
-    "is_$state" && return 0
-    sleep 0.2
-  done
-  fail "no $name after $seconds s (see $SHOT)"
-}
-# The window's size "WxH" (the full-screen flip may make a new window).
-find_window() {
-  WID=
-  for _ in $(seq 100); do
-    WID=$(xdotool search --onlyvisible --name '^Quelbrook$' 2>/dev/null | head -1) && [ -n "$WID" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early"
-    sleep 0.1
-  done
-  fail "no window titled Quelbrook"
-}
-window_size() { xwininfo -id "$WID" 2>/dev/null | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'; }
-wait_for_size() {  # wait_for_size WxH what
+# wait_for_size WxH what: the window (the full-screen flip may make a new
+# one) reaches the size.
+wait_for_size() {
   local size=
   for _ in $(seq 50); do
-    find_window
+    find_game_window
     size=$(window_size)
     [ "$size" = "$1" ] && return 0
     sleep 0.1
@@ -87,17 +42,7 @@ wait_for_size() {  # wait_for_size WxH what
   fail "$2: the window is $size, expected $1"
 }
 
-# --- Input -------------------------------------------------------------------------
-# Each press is held long enough for an update to see it on a busy machine.
-key() { for k in "$@"; do xdotool keydown "$k"; sleep 0.2; xdotool keyup "$k"; sleep 0.15; done; }
-click() { xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; sleep 0.15; }
-
-# --- Launch ------------------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$WORK/display")"
+start_x
 unset ALSOFT_DRIVERS
 
 # launch <name>: the game in its own working folder (its own state file),
@@ -105,19 +50,13 @@ unset ALSOFT_DRIVERS
 launch() {
   mkdir "$WORK/$1"
   printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$WORK/$1.wav" >"$WORK/$1.conf"
-  (cd "$WORK/$1" && ALSOFT_CONF="$WORK/$1.conf" exec "$GAME") >"$WORK/game.log" 2>&1 &
-  GAME_PID=$!
-  find_window
+  run_game "$WORK/$1" env ALSOFT_CONF="$WORK/$1.conf" "$GAME"
   wait_for main "$1_main_menu" 15
 }
 # quit_game: F4 ends the program with status 0.
 quit_game() {
   key F4
-  for _ in $(seq 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=
-  [ "$status" = 0 ] || fail "exit status $status after F4, expected 0"
+  expect_exit_0 F4
 }
 # play_level <wav>: RMS level of the last 2 s but half a second of the
 # capture (44100 Hz stereo 32-bit float; the header may be left unfinished).
@@ -132,7 +71,7 @@ start_game() {
   key Up Up Return
   wait_for difficulty "$1_difficulty"
   key Return
-  wait_for play "$1_play"
+  wait_for new_game "$1_play"
   sleep 3.5
 }
 
@@ -143,7 +82,8 @@ wait_for options options
 key Down Down Down Down Down Down Down   # to "Framerate [F1]", the last row
 sleep 0.5
 shoot framerate_off
-is_rate_line_off || fail "a rate line before the switch is on ($(rate_line_pixels) white pixels, see $SHOT)"
+is_rate_line_off ||
+  fail "a rate line before the switch is on ($(rate_line_pixels) white pixels, see $SHOTS/${SHOT_PREFIX}framerate_off.png)"
 key Return
 wait_for rate_line_on framerate_on 5
 key Return
@@ -162,7 +102,7 @@ wait_for main main_menu_windowed
 key Return
 sleep 1
 shoot options_again
-is_options_any_row || fail "no options screen (see $SHOT)"
+is_options_any_row || fail "no options screen (see $SHOTS/${SHOT_PREFIX}options_again.png)"
 click 320 195
 wait_for_size 1024x768 "a click on the selected Fullscreen row"
 key F11

@@ -14,26 +14,13 @@
 set -euo pipefail
 PROGRAM=$1
 OUT=$2
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh"
+begin_test
 mkdir -p "$OUT"
-WORK=$(mktemp -d)
-XVFB_PID= GAME_PID=
-cleanup() {  # each step whatever the one before did (the game may be gone already)
-  set +e
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$WORK"
-  true
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$WORK/display")"
-export ALSOFT_DRIVERS=null
-
+start_x
 mkfifo "$WORK/to_game" "$WORK/from_game"
 (cd "$WORK" && exec "$PROGRAM" <"$WORK/to_game" >"$WORK/from_game" 2>"$WORK/game.err") &
 GAME_PID=$!
@@ -44,8 +31,8 @@ next_stop() {
   read -r -t 60 -u 8 LINE || fail "no stop line from the program (it said: $(cat "$WORK/game.err"))"
   echo "stop: $LINE"
 }
-window() { xdotool search --onlyvisible --name '^Quelbrook$' 2>/dev/null | head -1; }
-shot() { import -window "$(window)" "$OUT/$1.png"; echo >&7; }
+# The window as it stands, kept as <out>/<name>.png; the program goes on.
+shot() { import -window "$WID" "$OUT/$1.png"; echo >&7; }
 # mean absolute difference (0..1) of the two images inside a box w x h centred on x,y
 box_difference() {
   local geometry="$4x$5+$(($2 - $4 / 2))+$(($3 - $5 / 2))"
@@ -55,6 +42,7 @@ box_difference() {
 
 next_stop
 [[ $LINE == play* ]] || fail "expected the play stop, got: $LINE"
+find_game_window
 PLAY_LINE=$LINE
 shot play
 next_stop
