@@ -21,7 +21,15 @@ class Sound {
 // Module state: the device (none until the delegate sets it; every call
 // below does nothing without one).
 void SetAudioDevice(gxtkAudio* device);
+// Instead of a device, a function that makes one: the first call below that
+// needs the device (GetAudioDevice included) calls it once and uses what it
+// returns. The delegate opens OpenAL this way, so the first frame is not
+// kept waiting for it. Setting a device or another opener replaces it.
+void SetAudioDeviceOpener(gxtkAudio* (*open)());
+// The device, made by the opener if one is waiting.
 gxtkAudio* GetAudioDevice();
+// The device if there is one, without calling the opener.
+gxtkAudio* CurrentAudioDevice();
 
 // Loads a sound file (".wav" or ".ogg"); plain relative names are taken from
 // the data folder. None when it does not load.

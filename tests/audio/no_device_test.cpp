@@ -22,9 +22,12 @@ TEST(NoSoundDevice, StartUpSaysSoOnceAndEverythingRunsSilently) {
   HeadlessGame host;
   host.Create<App>();
   testing::internal::CaptureStdout();
-  host.Start();  // the delegate makes the audio device
+  host.Start();
+  host.RenderGame();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "OpenAL starts at the first use of sound";
+  testing::internal::CaptureStdout();
+  gxtkAudio* audio = GetAudioDevice();  // the first use: the delegate makes the audio device
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "OpenAl error: alcOpenDevice failed\n");
-  gxtkAudio* audio = GetAudioDevice();
   ASSERT_NE(audio, nullptr);
   EXPECT_EQ(audio->device, nullptr);
   EXPECT_EQ(audio->context, nullptr);

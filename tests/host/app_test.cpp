@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/audio.h"  // the module calls that open the device
 #include "engine/audio/audio_device.h"
 #include "engine/input/input_device.h"
 #include "tests/support/headless_game.h"
@@ -45,7 +46,27 @@ TEST(App, StartCreatesDevicesThenCallsOnCreateOnce) {
   EXPECT_EQ(app->widthSeenAtCreate, 1024);
   EXPECT_NE(GetInputDevice(), nullptr);
   EXPECT_NE(_delegate->Graphics(), nullptr);
-  EXPECT_NE(_delegate->Audio(), nullptr);
+  EXPECT_EQ(_delegate->Audio(), nullptr);  // OpenAL starts at the first use of sound
+}
+
+// The first frame does not wait for OpenAL: the device is opened by the
+// first call of the audio module that needs it, once, and is the delegate's.
+TEST(App, TheAudioDeviceOpensAtTheFirstUseOfSoundNotAtStart) {
+  HeadlessGame host;
+  host.Create<CountingApp>();
+  host.Start();
+  host.RenderGame();
+  host.SuspendGame();  // nothing plays yet: nothing to pause or resume
+  host.ResumeGame();
+  EXPECT_EQ(_delegate->Audio(), nullptr);
+  EXPECT_EQ(CurrentAudioDevice(), nullptr);
+  EXPECT_EQ(MusicState(), 0);
+  gxtkAudio* opened = _delegate->Audio();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(CurrentAudioDevice(), opened);
+  EXPECT_EQ(SetMusicVolume(0.5f), 0);
+  EXPECT_EQ(GetAudioDevice(), opened);
+  EXPECT_EQ(_delegate->Audio(), opened);
 }
 
 TEST(App, InputAndRendersBeforeStartAreDropped) {

@@ -18,6 +18,11 @@ std::vector<DisplayMode> gDisplayModes;   // distinct modes, filled at start
 DisplayMode gDesktopMode(0, 0);           // filled at start
 
 BBGame& Host() { return *BBGame::_game; }
+
+// The audio module's opener: the delegate's device, made at the first call
+// that needs sound (in this game the first update's loads, after the first
+// frame is on screen).
+gxtkAudio* OpenDelegateAudio() { return _delegate ? _delegate->OpenAudio() : nullptr; }
 }  // namespace
 
 App::App() {
@@ -45,7 +50,8 @@ GameDelegate::GameDelegate() = default;
 
 GameDelegate::~GameDelegate() {
   if (GetInputDevice() == input_.get()) SetInputDevice(nullptr);
-  if (GetAudioDevice() == audio_.get()) SetAudioDevice(nullptr);
+  // Without a device of ours, the opener may still be waiting: it goes too.
+  if (audio_ ? CurrentAudioDevice() == audio_.get() : !CurrentAudioDevice()) SetAudioDevice(nullptr);
   if (GetGraphicsDevice() == graphics_.get()) SetGraphicsDevice(nullptr);
 }
 
@@ -53,8 +59,7 @@ void GameDelegate::StartGame() {
   graphics_ = std::make_unique<gxtkGraphics>();
   SetGraphicsDevice(graphics_.get());
   SetFont(nullptr, 32);
-  audio_ = std::make_unique<gxtkAudio>();
-  SetAudioDevice(audio_.get());
+  SetAudioDeviceOpener(OpenDelegateAudio);  // OpenAL starts when first needed
   input_ = std::make_unique<InputDevice>();
   SetInputDevice(input_.get());
   ValidateDeviceWindow();
@@ -62,10 +67,18 @@ void GameDelegate::StartGame() {
   _app->OnCreate();
 }
 
-void GameDelegate::SuspendGame() { audio_->Suspend(); }
+gxtkAudio* GameDelegate::OpenAudio() {
+  if (!audio_) audio_ = std::make_unique<gxtkAudio>();
+  return audio_.get();
+}
+
+// Before OpenAL is open nothing plays, so there is nothing to pause.
+void GameDelegate::SuspendGame() {
+  if (audio_) audio_->Suspend();
+}
 
 void GameDelegate::ResumeGame() {
-  audio_->Resume();
+  if (audio_) audio_->Resume();
   _app->OnResume();
 }
 

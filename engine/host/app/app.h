@@ -51,12 +51,14 @@ class GameDelegate : public BBGameDelegate {
   void JoystickEvent(int port, const BBJoystickReading& reading) override;
 
   gxtkGraphics* Graphics() const { return graphics_.get(); }
-  gxtkAudio* Audio() const { return audio_.get(); }
+  gxtkAudio* Audio() const { return audio_.get(); }  // none until OpenAudio
+  // Opens OpenAL once (the audio module calls it at the first use of sound).
+  gxtkAudio* OpenAudio();
   InputDevice* Input() const { return input_.get(); }
 
  private:
   std::unique_ptr<gxtkGraphics> graphics_;  // created by StartGame
-  std::unique_ptr<gxtkAudio> audio_;
+  std::unique_ptr<gxtkAudio> audio_;        // made by OpenAudio
   std::unique_ptr<InputDevice> input_;
 };
 
