@@ -5,6 +5,7 @@
 
 #include <malloc.h>  // mallopt
 
+#include <chrono>
 #include <csignal>   // sigwait and the signal mask
 #include <cstdio>
 #include <fstream>   // the port file
@@ -76,9 +77,10 @@ int main(int argc, char** argv) {
     std::cerr << "quelbrook-scores: " << e.what() << "\n";
     return 1;
   }
-  scoreservice::ScoreService service(*store, rules, [](const std::string& message) {
-    std::cerr << "quelbrook-scores: " << message << "\n";
-  });
+  // A busy writer stops waiting for more once every other request thread waits.
+  scoreservice::ScoreService service(
+      *store, rules, [](const std::string& message) { std::cerr << "quelbrook-scores: " << message << "\n"; },
+      std::chrono::microseconds(options.batchWaitUs), static_cast<std::size_t>(options.threads - 1));
   scoreservice::RateLimiter limiter(options.ratePerMinute, options.burst);
 
   httplib::Server server;

@@ -94,6 +94,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
     } else if (arg == "--threads") {
       ok = ParseInt(value, 1, 256, options.threads);
+    } else if (arg == "--batch-wait") {
+      ok = ParseInt(value, 0, 100000, options.batchWaitUs);
     } else if (arg == "--rate-limit") {
       ok = ParseInt(value, 0, 1000000, options.ratePerMinute);
     } else if (arg == "--burst") {
@@ -137,7 +139,12 @@ std::string HelpText() {
        << QUELBROOK_GAME_NUMBER
        << ")\n"
           "  --keyword-file FILE    read the scrambler keyword from FILE (default: the game's own)\n"
-          "  --threads N            request threads, 1..256 (default 4)\n"
+          "  --threads N            request threads, 1..256 (default 16); the submissions that\n"
+          "                         wait while one is written are filed together in one\n"
+          "                         transaction, so more threads make larger batches\n"
+          "  --batch-wait US        when submissions arrive together, how long the writer of a\n"
+          "                         batch waits for more to join, in microseconds, 0..100000\n"
+          "                         (default 1000; 0 = never; a lone submission never waits)\n"
           "  --rate-limit N         requests a minute per client address, 0 = no limit (default 60)\n"
           "  --burst N              requests a client address may make at once (default 20)\n"
           "  --port-file FILE       write the port listened on to FILE\n"

@@ -15,7 +15,8 @@ struct Options {
   int connections = 4;          // PostgreSQL sessions per process
   int gameNumber = 0;           // 1..9999
   std::string keyword;          // the scrambler keyword; never printed
-  int threads = 4;              // request threads
+  int threads = 16;             // request threads (waiting ones form a batch)
+  int batchWaitUs = 1000;       // a busy writer's longest wait for more submissions, microseconds
   int ratePerMinute = 60;       // per client address; 0 = no limit
   int burst = 20;               // requests a client address may make at once
   std::string portFile;         // when set, the bound port is written there

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,17 +42,36 @@ class ScoreStore {
  public:
   virtual ~ScoreStore() = default;
 
-  // Files a kind-0 submission: for each game type with a score above 0,
-  // the player's stored best rises to it when it is higher (taking the new
-  // event count and a new achieved-at mark); a lower or equal score leaves
-  // it as it was. The name given replaces the player's name in every row.
-  // All or nothing. Throws StoreError.
-  virtual void Record(const Submission& submission) = 0;
+  // Files kind-0 submissions in ONE transaction, in the order given (all or
+  // nothing), and returns the best `places` players per game type as they
+  // stand right after it (nothing is read when `places` is 0). For each
+  // submission and each game type with a score above 0, the player's stored
+  // best rises to it when it is higher (taking the new event count and a
+  // new achieved-at mark); a lower or equal score leaves it as it was. The
+  // name given replaces the player's name in every row. The same player may
+  // appear more than once: the result is that of filing them one by one.
+  // Throws StoreError; then nothing of the batch is stored.
+  virtual Board RecordBatch(std::span<const Submission* const> batch, int places) = 0;
+
+  // One submission on its own (see RecordBatch). Throws StoreError.
+  void Record(const Submission& submission) {
+    const Submission* one = &submission;
+    RecordBatch({&one, 1}, 0);
+  }
 
   // The best `places` players per game type: higher score first, an equal
   // score reached earlier first. Throws StoreError.
   virtual Board Top(int places) = 0;
 };
+
+// True when the submission has a score above 0 for every game type, so that
+// filing it writes (and names) every one of the player's rows.
+inline bool HasAllScores(const Submission& submission) {
+  for (int score : submission.best) {
+    if (score <= 0) return false;
+  }
+  return true;
+}
 
 // Opens (creating when missing) the SQLite database file at `path` in WAL
 // mode. Throws StoreError.

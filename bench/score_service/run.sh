@@ -16,12 +16,15 @@
 #
 # Usage: bench/score_service/run.sh [SECONDS] [WORKERS]
 #   SECONDS per case and round (default 10); WORKERS = nginx's worker
-#   processes = the service's request threads = its PostgreSQL sessions
-#   (default 2).
+#   processes = the service's PostgreSQL sessions (default 2).
 # Environment: BUILD (build folder, default build-scores-bench/); SERVICE (a
 #   quelbrook-scores to run instead of building one; the keyword and game
 #   number are still read from $BUILD); PORT_BASE (default 58700);
-#   CONNECTIONS (wrk connections, default 16); ROUNDS (default 3, at most 9).
+#   CONNECTIONS (wrk connections, default 16); THREADS (the service's request
+#   threads, default $CONNECTIONS: a thread waits for its submission's
+#   transaction, and the submissions waiting together are written in one;
+#   nginx serves every connection from its WORKERS processes without
+#   waiting); ROUNDS (default 3, at most 9).
 # Needs wrk, nginx-light, PostgreSQL, sqlite3 and curl (tools/setup.sh
 # installs them). Exits non-zero when a valid submission got an error or a
 # stored row is missing or wrong.
@@ -32,6 +35,7 @@ WORKERS=${2:-2}
 BUILD=${BUILD:-build-scores-bench}
 PORT_BASE=${PORT_BASE:-58700}
 CONNECTIONS=${CONNECTIONS:-16}
+THREADS=${THREADS:-$CONNECTIONS}
 ROUNDS=${ROUNDS:-3}
 WRK_THREADS=1
 LUA=bench/score_service/submit.lua
@@ -100,10 +104,10 @@ PG_CONNINFO="host=$WORK/pg user=quel dbname=postgres"
 # --- The service, on each backend. The per-address rate limit is raised far
 # above the load (every request comes from 127.0.0.1) but stays switched on.
 LIMIT=(--rate-limit 1000000 --burst 1000000)
-"$SERVICE" --listen "127.0.0.1:$SQLITE_PORT" --db "$WORK/scores.sqlite" --threads "$WORKERS" "${LIMIT[@]}" \
+"$SERVICE" --listen "127.0.0.1:$SQLITE_PORT" --db "$WORK/scores.sqlite" --threads "$THREADS" "${LIMIT[@]}" \
   >"$WORK/sqlite-service.log" 2>&1 &
 PIDS+=($!)
-QUELBROOK_SCORES_POSTGRES=$PG_CONNINFO "$SERVICE" --listen "127.0.0.1:$PG_SERVICE_PORT" --threads "$WORKERS" \
+QUELBROOK_SCORES_POSTGRES=$PG_CONNINFO "$SERVICE" --listen "127.0.0.1:$PG_SERVICE_PORT" --threads "$THREADS" \
   --connections "$WORKERS" "${LIMIT[@]}" >"$WORK/pg-service.log" 2>&1 &
 PIDS+=($!)
 wait_port "$SQLITE_PORT"
@@ -145,7 +149,7 @@ wait_port "$NGINX_PORT"
   { echo "run.sh: nginx does not serve the answer" >&2; exit 1; }
 
 echo "== Score service load: $ROUNDS rounds of $SECONDS_PER_CASE s per case, wrk -t$WRK_THREADS -c$CONNECTIONS, a new connection"
-echo "   per request, nginx workers = service threads = PostgreSQL sessions = $WORKERS, answer $ANSWER_BYTES bytes, $(nproc) cores"
+echo "   per request, nginx workers = PostgreSQL sessions = $WORKERS, service threads = $THREADS, answer $ANSWER_BYTES bytes, $(nproc) cores"
 CASES=(nginx sqlite-valid sqlite-rejected pg-valid pg-rejected)
 # The cases take turns, round after round, so that a change in the machine's
 # load falls on all of them alike. Valid round r uses the ids of run 10 + r.

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "score_test_util.h"
@@ -257,6 +259,42 @@ TEST_P(ScoreServiceTest, StopsCleanlyOnSigterm) {
   ASSERT_GT(again.port(), 0);
   const HttpReply reply = Get(again.port(), Target(Payload(UserId(2), "Bob", {1, 0, 0})));
   EXPECT_EQ(scoretest::ReadLikeTheGame(reply.body).scores[0][0], 3);
+}
+
+// SIGTERM while submissions are arriving and waiting for their batch: the
+// program ends by itself, and every submission it answered is stored.
+TEST_P(ScoreServiceTest, StopsCleanlyWhileSubmissionsWait) {
+  ServiceProcess service(Args({"--rate-limit", "0", "--threads", "16"}));
+  ASSERT_GT(service.port(), 0);
+  constexpr int kClients = 12;
+  constexpr int kMaxEach = 100000;
+  std::vector<std::vector<int>> answered(kClients);  // users whose submission got 200
+  std::atomic<int> requests{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 1; i <= kMaxEach; ++i) {
+        const int user = c * kMaxEach + i;
+        const HttpReply reply = Get(service.port(), Target(Payload(UserId(user), "S", {user, 0, 0})));
+        ++requests;
+        if (reply.status == 200) answered[c].push_back(user);
+        if (reply.status == -1) break;  // the service is gone
+      }
+    });
+  }
+  while (requests < 200) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(service.Stop(), 0);  // not killed after 5 s
+  for (std::thread& client : clients) client.join();
+
+  const scoreservice::Board board = db_.Open()->Top(kClients * kMaxEach);
+  std::set<int> stored;
+  for (const scoreservice::Place& place : board[0]) stored.insert(place.score);  // each user's score is its number
+  int total = 0;
+  for (int c = 0; c < kClients; ++c) {
+    total += static_cast<int>(answered[c].size());
+    for (int user : answered[c]) EXPECT_TRUE(stored.count(user)) << "answered but not stored: " << user;
+  }
+  EXPECT_GE(total, 150);  // most requests before the stop were answered
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreServiceTest, testing::Values(Backend::kSqlite, Backend::kPostgres),

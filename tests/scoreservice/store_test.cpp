@@ -100,12 +100,19 @@ TEST_P(ScoreStoreTest, TopFiveOfManyAndEachTypeApart) {
 }
 
 TEST_P(ScoreStoreTest, ANewNameReplacesTheOldOneEverywhere) {
-  store_->Record(Entry(1, "Ann", {100, 200, 300}));
-  store_->Record(Entry(1, "Anna", {1, 0, 0}));
-  const Board board = store_->Top(5);
-  EXPECT_EQ(Column(board, 1), (std::vector<std::string>{"Anna:100"}));
-  EXPECT_EQ(Column(board, 2), (std::vector<std::string>{"Anna:200"}));
-  EXPECT_EQ(Column(board, 3), (std::vector<std::string>{"Anna:300"}));
+  // The renaming submission has a score for some, none or all game types;
+  // each case's player scores above the ones before, so it leads.
+  const std::array<int, 3> renamings[] = {{1, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+  for (int user = 1; user <= 4; ++user) {
+    SCOPED_TRACE(user);
+    store_->Record(Entry(user, "Ann" + std::to_string(user), {100 * user, 200 * user, 300 * user}));
+    store_->Record(Entry(user, "Anna" + std::to_string(user), renamings[user - 1]));
+    const Board board = store_->Top(5);
+    const std::string name = "Anna" + std::to_string(user);
+    EXPECT_EQ(Column(board, 1)[0], name + ":" + std::to_string(100 * user));
+    EXPECT_EQ(Column(board, 2)[0], name + ":" + std::to_string(200 * user));
+    EXPECT_EQ(Column(board, 3)[0], name + ":" + std::to_string(300 * user));
+  }
 }
 
 TEST_P(ScoreStoreTest, HostileTextIsStoredAsText) {
@@ -128,6 +135,37 @@ TEST_P(ScoreStoreTest, ScoresSurviveReopening) {
   EXPECT_EQ(board[0][0].events, 2147483647);
   store_->Record(Entry(2, "Bob", {3, 0, 0}));
   EXPECT_EQ(Column(store_->Top(5), 1), (std::vector<std::string>{"Ann:2147483647", "Bob:3"}));
+}
+
+// One transaction for several submissions, some of the same player: the
+// result is that of filing them one by one, and the board handed back is
+// the one stored.
+TEST_P(ScoreStoreTest, ABatchIsFiledAsIfOneByOne) {
+  const std::vector<Submission> batch = {
+      Entry(1, "Ann", {100, 0, 5}, {1, 0, 1}),
+      Entry(2, "Bob", {100, 50, 0}, {2, 2, 0}),
+      Entry(1, "Anna", {120, 0, 5}, {3, 0, 9}),  // a rise and a new name; an equal type 3 keeps its events
+      Entry(3, "Cid", {120, 0, 0}, {4, 0, 0}),   // ties with Anna, later
+      Entry(2, "Bob", {90, 60, 0}, {5, 5, 0}),   // lower in type 1, higher in type 2
+  };
+  std::vector<const Submission*> pointers;
+  for (const Submission& s : batch) pointers.push_back(&s);
+  EXPECT_TRUE(store_->RecordBatch({}, 5)[0].empty());
+  const Board answered = store_->RecordBatch(pointers, 5);
+  const Board stored = store_->Top(5);
+  for (const Board& board : {answered, stored}) {
+    EXPECT_EQ(Column(board, 1), (std::vector<std::string>{"Anna:120", "Cid:120", "Bob:100"}));
+    EXPECT_EQ(Column(board, 2), (std::vector<std::string>{"Bob:60"}));
+    EXPECT_EQ(Column(board, 3), (std::vector<std::string>{"Anna:5"}));
+    ASSERT_EQ(board[0].size(), 3u);
+    EXPECT_EQ(board[0][0].events, 3);
+    EXPECT_EQ(board[0][2].events, 2);
+    ASSERT_EQ(board[1].size(), 1u);
+    EXPECT_EQ(board[1][0].events, 5);
+    ASSERT_EQ(board[2].size(), 1u);
+    EXPECT_EQ(board[2][0].events, 1);
+  }
+  EXPECT_TRUE(store_->RecordBatch(pointers, 0)[0].empty());  // places 0 reads nothing
 }
 
 // Threads submit at once, several for the same players; every player ends
