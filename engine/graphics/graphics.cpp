@@ -296,16 +296,25 @@ std::shared_ptr<Image> LoadImage2(const String& path, int frameWidth, int frameH
 void SetFont(Image* font, int firstChar) {
   GraphicsContext& g = gContext;
   if (!font) {
-    if (!g.defaultFont) g.defaultFont = LoadImage(kDefaultFontPath, kDefaultFontFrames, PadXFlag);
     g.font = g.defaultFont;
+    g.defaultFontPending = !g.defaultFont;
     g.firstChar = kDefaultFirstChar;
     return;
   }
+  g.defaultFontPending = false;
   // Share ownership when the caller's image is shared; otherwise refer to it.
   std::shared_ptr<Image> owned = font->weak_from_this().lock();
   g.font = owned ? std::move(owned) : std::shared_ptr<Image>(std::shared_ptr<Image>(), font);
   g.firstChar = firstChar;
 }
 
-Image* GetFont() { return gContext.font.get(); }
+Image* GetFont() {
+  GraphicsContext& g = gContext;
+  if (g.defaultFontPending) {
+    g.defaultFontPending = false;
+    g.defaultFont = LoadImage(kDefaultFontPath, kDefaultFontFrames, PadXFlag);
+    g.font = g.defaultFont;
+  }
+  return g.font.get();
+}
 int GetFontFirstChar() { return gContext.firstChar; }

@@ -77,8 +77,9 @@ class Image : public std::enable_shared_from_this<Image> {
 
 // The module's drawing state.
 struct GraphicsContext {
-  std::shared_ptr<Image> defaultFont;  // loaded by the first SetFont without a font
+  std::shared_ptr<Image> defaultFont;  // loaded by the first GetFont after a SetFont without a font
   std::shared_ptr<Image> font;         // current font image (may be one the caller owns)
+  bool defaultFontPending = false;     // the default font is selected and GetFont is to load it
   int firstChar = 0;                   // character code of the font's first frame
   int matrixTop = 0;                   // floats in use on matrixStack, 6 per pushed matrix
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // (x, y) -> (a x + c y + tx, b x + d y + ty)
@@ -170,7 +171,9 @@ std::shared_ptr<Image> LoadImage(const String& path, int frameCount = 1, int fla
 std::shared_ptr<Image> LoadImage2(const String& path, int frameWidth, int frameHeight, int frameCount = 1,
                                   int flags = 0);
 // Selects the font image; none selects the default font "kiri_font.png"
-// (loaded once; a missing file leaves no font) and first character 32.
+// (loaded once, by the GetFont that first needs it, so that no start-up
+// waits for a font it does not draw; a missing file leaves no font) and
+// first character 32.
 void SetFont(Image* font, int firstChar = 32);
 Image* GetFont();
 int GetFontFirstChar();

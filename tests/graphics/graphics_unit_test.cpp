@@ -518,6 +518,7 @@ TEST(Module, DefaultFontIsLoadedOnceAndAMissingFileLeavesNone) {
 
   WriteGridImage("kiri_font.png", 96 * 10, 12);
   SetFont(nullptr, 40);
+  EXPECT_EQ(GetGraphicsContext().defaultFont, nullptr) << "selected, not loaded before its first use";
   Image* font = GetFont();
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(GetFontFirstChar(), 32);
