@@ -10,8 +10,8 @@ without stopping the program. Reads /proc/PID/smaps:
   play      with --play: Enter twice (Start Game, then the difficulty), 4 s later
 and prints per moment the resident MB by kind of mapping:
   tables    the program's zero-filled globals (its .bss: zema's flat tables)
-  heap      malloc's heap and its mmapped blocks (decoded pixels kept by the
-            surfaces, llvmpipe's textures, OpenAL's buffers, ...)
+  heap      malloc's heap and its mmapped blocks (llvmpipe's textures,
+            OpenAL's buffers, decoded pixels while a surface has no texture, ...)
   driver    Mesa, LLVM and the GL libraries' code and data
   libs      every other library and the program's code
   other     stacks, X shared memory, vdso
