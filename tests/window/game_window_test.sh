@@ -9,7 +9,7 @@ GAME=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
 . "$HERE/lib.sh"
-SHOT=$2
+OUT=$2
 begin_test
 
 start_x
@@ -19,17 +19,29 @@ run_game "$WORK" "$GAME"
 size=$(window_size)
 [ "$size" = "640x480" ] || fail "window is $size, expected 640x480"
 
-sleep 0.7   # into the loading screen, which lasts about a second before the menu
-import -window "$WID" "$SHOT"
 # The loading screen is the logo over a plain backdrop: a blank, cleared or
 # never-swapped frame has a handful of colours at most, and the middle of
-# the window shows the logo, not the backdrop of the corner.
-colours=$(convert "$SHOT" -format '%k' info:)
-corner=$(convert "$SHOT" -format '%[pixel:p{4,4}]' info:)
-middle=$(convert "$SHOT" -format '%[pixel:p{320,240}]' info:)
-[ "$colours" -ge 64 ] || fail "the screenshot has $colours colours: no picture drawn"
-[ "$middle" != "$corner" ] || fail "the middle of the window is the backdrop colour $corner: no logo"
+# the window shows the logo, not the backdrop of the corner. Its first frames
+# come later on a loaded machine, so screenshots are taken until one shows
+# it (the main menu, should loading already be over, does not count).
+loading_shown() {
+  colours=$(convert "$SHOT" -format '%k' info:)
+  corner=$(convert "$SHOT" -format '%[pixel:p{4,4}]' info:)
+  middle=$(convert "$SHOT" -format '%[pixel:p{320,240}]' info:)
+  [ "$colours" -ge 64 ] && [ "$middle" != "$corner" ] && ! is_main
+}
+end=$((SECONDS + 30))
+until shoot && loading_shown; do
+  if [ $SECONDS -gt $end ]; then
+    convert "$SHOT" "$OUT"
+    [ "$colours" -ge 64 ] || fail "the screenshot has $colours colours: no picture drawn"
+    [ "$middle" != "$corner" ] || fail "the middle of the window is the backdrop colour $corner: no logo"
+    fail "the main menu came up without a loading screen being seen"
+  fi
+  sleep 0.1
+done
+convert "$SHOT" "$OUT"
 
 wmctrl -c Quelbrook
 expect_exit_0 "the close request"
-echo "window $size, $colours colours, closed with status 0, screenshot $SHOT"
+echo "window $size, $colours colours, closed with status 0, screenshot $OUT"
