@@ -8,37 +8,54 @@
 # "Quit" with status 0; then started again in the same player folder, where
 # the name and the score are still there, and "Quit" again.
 #
-# Playing blind: the board is the 4 x 4 grid of the game's layout (card
-# centres 110.4 window pixels apart from 154.4, 93.6). The character is
-# steered by dragging the mouse (the drag is a virtual stick, so a drag held
-# for n updates moves it a known distance) and its cell is confirmed from
-# the screenshot: the face-down card under it lights up yellow. A card is
-# turned with the action key; the character then steps aside and the face is
-# cut out of the screenshot. Faces are compared with the ones seen before
-# (a memory player's memory), so a known pair is turned on purpose. After a
-# mismatch the character stands at the left edge, facing right, and fires.
-# A match shows as the score (green digits at the top) changing while both
-# cards fly off; a hit as the score changing while only creatures can score.
-# A game lost before both happened (the lives under the score run out) is
-# followed by another Easy game, three at most.
+# In the build layout a score service runs on loopback and the game is
+# pointed at it: after the game the difficulty list's online board (the
+# mirrored slate at the left) holds the name and the score in its first
+# place, and the service's database holds the row.
 #
-# Usage: e2e_test.sh <shots folder> build <game executable>
+# Nothing is timed blind: every step is checked on the screen and made
+# again when it did not take (a busy machine may run the game at a fraction
+# of its 60 updates a second and merge or delay presses).
+#
+# Playing blind: the board is the 4 x 4 grid of the game's layout (card
+# centres 138 virtual units apart from 193, 117). The character is found in
+# each screenshot by its yellow hat and coat, and steered by dragging the
+# mouse (the drag is a virtual stick) in steps until it stands over the card
+# wanted, high enough that the card's lower half stays in view: the card's
+# edges lit yellow confirm it. A card is turned with the action key and its
+# face cut out of a screenshot once it lies face up. Faces are compared with
+# the ones seen before (a memory player's memory), so a known pair is turned
+# on purpose. After the second card the character runs to the left edge,
+# faces the board and watches: a pair that left the board matched (the
+# score, green digits at the top, changed); a pair lying face down again
+# set creatures loose, which chase the character and are shot at in bursts
+# until the playfield holds still (no creature left); the score changing
+# meanwhile is a hit. A game lost before both happened (the lives run out)
+# is followed by another Easy game.
+#
+# Usage: e2e_test.sh <shots folder> build <game executable> [score service executable]
 #        e2e_test.sh <shots folder> installed <build folder>
 #   build:     the game runs in a fresh working folder (its state file there);
 #   installed: `cmake --install` of the game into a fresh prefix, started through
 #              the installed launcher with a fresh XDG_DATA_HOME (its state
-#              file in $XDG_DATA_HOME/quelbrook).
-# Screenshots are kept as <shots>/e2e_<layout>_<nn>_<stage>.png.
+#              file in $XDG_DATA_HOME/quelbrook); its score host is a loopback
+#              port nobody listens on.
+# Screenshots are kept as <shots>/e2e_<layout>_<nn>_<stage>.png. With E2E_DEBUG set every step
+# of the character is logged.
 set -euo pipefail
 SHOTS=$1
 LAYOUT=$2
 TARGET=$3
+SERVICE=${4:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
 SHOT_PREFIX=e2e_${LAYOUT}_
+SERVICE_PID='' FIRE_PID=''
 cleanup() {  # each step whatever the one before did (the game may be gone already)
   set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+  [ -n "$FIRE_PID" ] && kill "$FIRE_PID" 2>/dev/null
+  [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   kept
   rm -rf "$WORK"
@@ -46,7 +63,12 @@ cleanup() {  # each step whatever the one before did (the game may be gone alrea
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
-fail() { echo "FAIL ($LAYOUT): $*"; [ -f "$WORK/game.log" ] && cat "$WORK/game.log"; exit 1; }
+fail() {
+  echo "FAIL ($LAYOUT): $*"
+  [ -f "$WORK/game.log" ] && cat "$WORK/game.log"
+  [ -f "$WORK/service.log" ] && { echo "--- the score service:"; cat "$WORK/service.log"; }
+  exit 1
+}
 # shellcheck source=lib.sh
 . "$HERE/lib.sh"
 mkdir -p "$SHOTS"
@@ -70,6 +92,8 @@ installed)
   START=$WORK/start  # an unrelated folder, as a desktop would use
   STATE_DIR=$XDG_DATA_HOME/quelbrook
   mkdir "$START"
+  # Whatever may listen on the default score host stays out of this run.
+  export QUELBROOK_SCORE_HOST=127.0.0.1:1
   ;;
 *) fail "unknown layout $LAYOUT" ;;
 esac
@@ -80,113 +104,187 @@ launch() {
   find_window
 }
 
-# --- The board (window pixels) and the character (virtual units) ---------------------
-cx() { awk -v c="$1" 'BEGIN { printf "%d", 154.4 + 110.4 * c }'; }
-cy() { awk -v r="$1" 'BEGIN { printf "%d", 93.6 + 110.4 * r }'; }
-# The character's point is over card (c, r) when it lies within half a card
-# left or right of the card's centre and up to one card spacing above it:
-# the middle of that cell is (193 + 138c, 48 + 138r) in virtual units.
-tx() { echo $((193 + 138 * $1)); }
-ty() { echo $((48 + 138 * $1)); }
-PX=32 PY=300  # where the character starts, then where it is reckoned to be
-
-# cells: for each card (c = 0..3 outer, r = 0..3 inner) "c r L R": blue
-# minus red of a strip just inside the card's left and right edges. A
-# face-down card's back is blue (over 50); the yellow light of the card
-# under the character makes both strips about equal. The character (70
-# pixels wide) can hide one strip of a card, never both.
-cells() {
-  local args=() c r x y
-  for c in 0 1 2 3; do
-    for r in 0 1 2 3; do
-      x=$(cx $c) y=$(cy $r)
-      args+=('(' -clone 0 -crop "7x80+$((x - 46))+$((y - 40))" +repage ')')
-      args+=('(' -clone 0 -crop "7x80+$((x + 39))+$((y - 40))" +repage ')')
-    done
+# --- Pictures, without per-pixel expressions (slow on a busy machine) ---------------------
+# mask <file> <red> <green> <blue> <op...>: a picture of the last screenshot, white where each
+# channel passes its test (">85": above 85 %, "<35": below 35 %, "-": any), then the ops.
+mask() {
+  local out=$1 args=() ch=0 t
+  for t in "$2" "$3" "$4"; do
+    case $t in
+    ">"*) args+=('(' -clone "$ch" -threshold "${t#>}%" ')') ;;
+    "<"*) args+=('(' -clone "$ch" -threshold "${t#<}%" -negate ')') ;;
+    esac
+    ch=$((ch + 1))
   done
-  convert "$SHOT" "${args[@]}" -delete 0 -format '%[fx:int(255*(mean.b-mean.r))]\n' info: |
-    awk '{ v[NR - 1] = $1 } END { for (i = 0; i < 16; i++) print int(i / 4), i % 4, v[2 * i], v[2 * i + 1] }'
+  shift 4
+  convert "$SHOT" -separate "${args[@]}" -delete 0-2 -evaluate-sequence min "$@" "$out"
 }
-# lit: the card lit under the character, "c r", or nothing. Only cards
-# believed face down count (a face-up front is not blue either).
-lit() {
-  cells | while read -r c r L R; do
-    [ "${STATE[$((c * 4 + r))]}" = down ] || continue
-    if [ "$L" -lt 30 ] && [ "$R" -lt 30 ]; then echo "$c $r"; fi
-  done | head -1
+# text <file> x y w h: the white lettering of a box, without what is behind it.
+text() { mask "$1" ">90" ">90" ">90" -crop "$4x$5+$2+$3" +repage; }
+# count_white <red> <green> <blue> x y w h: how many pixels of the box pass mask's tests.
+count_white() {
+  mask "$WORK/count.miff" "$1" "$2" "$3" -crop "$6x$7+$4+$5" +repage
+  convert "$WORK/count.miff" -format '%[fx:int(mean*w*h+0.5)]' info:
 }
+# hearts: the red pixels of the lives under the score (about 3 x 130 for 3 lives).
+hearts() { count_white ">60" "<45" "<45" 270 20 100 16; }
+# The end-of-game banner: a dark curtain over the screen, the two words white in the middle.
+is_banner() {
+  local white grey
+  white=$(count_white ">90" ">90" ">90" 150 170 370 140)
+  grey=$(convert "$SHOT" -colorspace Gray -format '%[fx:mean]' info:)
+  [ "$white" -ge 300 ] && above 0.35 "$grey"
+}
+# await <state> <seconds>: screenshots until the screen is <state>; 1 when it is not by then.
+await() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -le $end ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for the $1 screen"
+    shoot
+    "is_$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# press_until <from> <to> <name> <seconds> <keys...>: the keys pressed on the <from> screen until
+# the <to> screen shows, kept as <name>; pressed again while <from> still shows (a lost press).
+press_until() {
+  local from=$1 to=$2 name=$3 seconds=$4 try
+  shift 4
+  for try in 1 2 3; do
+    key "$@"
+    if await "$to" "$seconds"; then keep "$name"; return 0; fi
+    "is_$from" || break
+    log "still the $from screen after $*: again"
+  done
+  keep "$name"
+  fail "no $name screen (see $SHOTS/$SHOT_PREFIX$name.png)"
+}
+# click_until <from> <to> <name> <seconds> <x> <y>: as press_until, for a row clicked twice
+# (the first click selects it, the second chooses it).
+click_until() {
+  local from=$1 to=$2 name=$3 seconds=$4 x=$5 y=$6 try
+  for try in 1 2 3; do
+    click "$x" "$y"
+    sleep 0.3
+    await "$to" 1 || click "$x" "$y"
+    if await "$to" "$seconds"; then keep "$name"; return 0; fi
+    "is_$from" || break
+    log "still the $from screen after clicks at $x,$y: again"
+  done
+  keep "$name"
+  fail "no $name screen (see $SHOTS/$SHOT_PREFIX$name.png)"
+}
+# The main list's rows ("Start Game", "Name - ", "Options", "Credits", "Quit") and the
+# difficulty list's ("Easy", "Normal", "Hard"): a point on each row's text (window pixels).
+ROW_X=185 MAIN_ROW_Y=(320 352 384 416 448) DIFFICULTY_ROW_Y=(365 403 442)
 
-# drag <dx> <dy> <seconds>: the mouse pressed at the window's middle, then
-# pulled 51 pixels (63.75 units, a stick deflection of 0.98) along each
-# non-zero direction, held, released. The press and the pull are a frame
-# apart so that the press point becomes the stick's centre.
-drag() {
-  xdotool mousemove --window "$WID" 320 240 mousedown 1 sleep 0.04 \
-    mousemove --window "$WID" $((320 + 51 * $1)) $((240 + 51 * $2)) sleep "$3" mouseup 1
+# --- The board and the character (virtual units; window pixels are 0.8 of them) -----------
+card_x() { echo $((193 + 138 * $1)); }
+card_y() { echo $((117 + 138 * $1)); }
+# looks <i...>: how each card i (column i / 4, row i % 4) looks, one word a line, from the lower
+# part of the strips just inside its left and right edges (clear of the character standing over
+# it; over the top row it stands lower, so only the strips' bottom ends count there): down (the blue back), lit (the back under the yellow light), up (the cream front), gone
+# (the meadow: flown off or half turned) or mixed (the two strips differ).
+looks() {
+  local args=() i x y box
+  for i in "$@"; do
+    x=$(($(card_x $((i / 4))) * 4 / 5)) y=$(($(card_y $((i % 4))) * 4 / 5))
+    if [ $((i % 4)) = 0 ]; then box="7x12+%d+$((y + 30))"; else box="7x50+%d+$((y - 10))"; fi
+    # shellcheck disable=SC2059
+    args+=('(' -clone 0 -crop "$(printf "$box" $((x - 46)))" +repage ')')
+    # shellcheck disable=SC2059
+    args+=('(' -clone 0 -crop "$(printf "$box" $((x + 39)))" +repage ')')
+  done
+  convert "$SHOT" "${args[@]}" -delete 0 -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]\n' info: |
+    awk '{ r = $1; g = $2; b = $3
+           if (b > r + 40) s = "down"; else if (r > 200 && g > 190 && b > 150) s = "up"
+           else if (r > 140 && b > 105 && b < r + 10) s = "lit"; else s = "gone"
+           if (NR % 2) first = s; else print (first == s ? s : "mixed") }'
+}
+look() { looks "$1"; }
+# where: "x y facing" of the character (its point in virtual units, facing L or R) in the last
+# screenshot (facing ? when the coat cannot be told apart), or nothing when it cannot be seen.
+# Its yellow hat brim (about 50 x 20 window pixels) stands 38 pixels above its point and 8.5
+# pixels off it towards its back, and the middle of the yellow coat below (about 28 x 37) lies
+# further back still (right of the brim facing left).
+where() {
+  mask "$WORK/yellow.miff" ">85" ">70" "<35" -morphology Open Disk:2
+  convert "$WORK/yellow.miff" -define connected-components:verbose=true \
+    -define connected-components:area-threshold=150 -connected-components 8 null: 2>/dev/null |
+    awk '/gray\(255\)/ { split($2, b, /[x+]/); split($3, m, ","); n++
+                         W[n] = b[1]; H[n] = b[2]; X[n] = m[1]; Y[n] = m[2]; A[n] = $4 }
+      END { for (i = 1; i <= n; i++) {
+              if (W[i] < 42 || W[i] > 58 || H[i] < 14 || H[i] > 26 || A[i] < 500 || A[i] > 900) continue
+              for (j = 1; j <= n; j++) {
+                if (j == i || W[j] < 18 || W[j] > 50 || H[j] < 26 || H[j] > 50 || A[j] < 300 || A[j] > 1100) continue
+                d = X[j] - X[i]; e = Y[j] - Y[i]
+                if (d < -25 || d > 25 || e < 35 || e > 65) continue
+                f = "?"; x = X[i]  # a card corner star touching the coat: the facing unknown
+                if (W[j] <= 36 && d > 3) { f = "L"; x = X[i] - 8.5 }
+                if (W[j] <= 36 && d < -3) { f = "R"; x = X[i] + 8.5 }
+                printf "%d %d %s\n", x / 0.8, (Y[i] + 38) / 0.8, f; exit } } }'
+}
+# steer <ex> <ey>: a drag meant to carry the character about that far (virtual units). The
+# mouse is pressed at the window's middle and, once the game has seen the press (it becomes the
+# stick's centre), pulled towards the goal: up to 51 pixels (a full deflection, 9 units an
+# update) for a long way, less for a short one; held for the time that takes at RATE x 60
+# updates a second, a little short of it.
+RATE=1.0 PULL_GAP=0.1
+steer() {
+  local dx dy t
+  read -r dx dy t < <(awk -v ex="$1" -v ey="$2" -v k="$RATE" 'BEGIN {
+      ax = ex < 0 ? -ex : ex; ay = ey < 0 ? -ey : ey; d = ax > ay ? ax : ay
+      m = d >= 120 ? 1 : d / 120; if (m < 0.35) m = 0.35
+      t = 0.85 * d / (8.9 * m * 60 * k); if (t < 0.04) t = 0.04; if (t > 2.5) t = 2.5
+      printf "%d %d %.3f\n", 51 * m * ex / d, 51 * m * ey / d, t }')
+  xdotool mousemove --window "$WID" 320 240 mousedown 1 sleep "$PULL_GAP" \
+    mousemove --window "$WID" $((320 + dx)) $((240 + dy)) sleep "$t" mouseup 1
   sleep 0.05
 }
-SPEED=8.859  # units per update at that deflection
-# The share of 60 updates a second that the game manages: a loaded machine
-# runs it slower (it does not catch up), so the walks are reckoned in this
-# share and it is learnt from where the walks end.
-RATE=1.0
-# walk <axis x|y> <units>: moves the character by about that distance.
-walk() {
-  local d=$2 t
-  [ "${d#-}" -lt 4 ] && return 0
-  t=$(awk -v d="${d#-}" -v v=$SPEED -v k="$RATE" 'BEGIN { printf "%.3f", d / v / 60 / k }')
-  if [ "$1" = x ]; then
-    drag $((d > 0 ? 1 : -1)) 0 "$t"
-    PX=$((PX + d)); [ $PX -lt 16 ] && PX=16; [ $PX -gt 784 ] && PX=784
-  else
-    drag 0 $((d > 0 ? 1 : -1)) "$t"
-    PY=$((PY + d)); [ $PY -lt 16 ] && PY=16; [ $PY -gt 584 ] && PY=584
-  fi
-  return 0
-}
-# learn <planned> <made>: a walk of <planned> units went <made>: the rate follows.
-learn() {
-  [ "${1#-}" -ge 250 ] || return 0
-  RATE=$(awk -v k="$RATE" -v p="$1" -v m="$2" 'BEGIN { r = k * m / p; r = (r + k) / 2
-    if (r < 0.25) r = 0.25; if (r > 1.2) r = 1.2; printf "%.3f", r }')
-  log "walk rate now $RATE of 60 updates a second"
-}
-# corner: the character held against the top-left corner, a known place.
-corner() { drag -1 -1 1.6; PX=16 PY=16; }
-
-# goto <c> <r>: walks over card (c, r) until the screenshot shows it lit.
-goto() {
-  local c=$1 r=$2 lc lr x0 y0 dx dy
-  for attempt in 1 2 3 4 5 6; do
-    x0=$PX y0=$PY dx=$(($(tx "$c") - PX)) dy=$(($(ty "$r") - PY))
-    walk x $dx
-    walk y $dy
+# move_to <x> <y> <dx> <dy>: steps until the character stands within dx and dy of (x, y), sets
+# FACING; 1 when it does not get there. The share of 60 updates a second that the game
+# manages (RATE) is learnt from how far the steps went.
+move_to() {
+  local x=$1 y=$2 tx=$3 ty=$4 n px py f ex ey lx='' ly='' lex='' ley='' made want
+  for n in $(seq 16); do
     shoot
-    is_play || { keep play_ended; fail "the play ended (see $SHOTS/${SHOT_PREFIX}play_ended.png)"; }
-    read -r lc lr < <(lit; echo) || true
-    if [ "$lc" = "$c" ] && [ "$lr" = "$r" ]; then return 0; fi
-    if [ -n "$lc" ]; then  # over another card: now the place is known
-      log "walk to $c,$r: over $lc,$lr instead (reckoned $PX,$PY)"
-      PX=$(tx "$lc") PY=$(ty "$lr")
-      if [ "${dx#-}" -ge "${dy#-}" ]; then learn $dx $((PX - x0)); else learn $dy $((PY - y0)); fi
-    else  # nothing lit: over a gone or face-up card, or creatures are loose
-      log "walk to $c,$r: no card lit (reckoned $PX,$PY)"
-      if [ "$CREATURES" = 1 ]; then fire_at_creatures left; fi
-      corner
+    px=''
+    read -r px py f < <(where) || true
+    if [ -z "$px" ]; then  # behind a creature or a burst of particles, or lying (no lives left)
+      is_play && [ "$(hearts)" -ge 60 ] || return 1
+      sleep 0.2
+      continue
     fi
+    if [ -n "$lx" ]; then
+      if [ "${lex#-}" -ge "${ley#-}" ]; then made=$((px - lx)) want=$lex; else made=$((py - ly)) want=$ley; fi
+      if [ $((made * want)) -le 0 ] || [ $((${made#-} * 5)) -lt "${want#-}" ]; then
+        # Hardly moved: the game took the press and the pull as one (no deflection).
+        PULL_GAP=$(awk -v g="$PULL_GAP" 'BEGIN { g += 0.05; printf "%.2f", (g > 0.3 ? 0.3 : g) }')
+      elif [ "${want#-}" -ge 60 ]; then
+        RATE=$(awk -v k="$RATE" -v m="$made" -v w="$want" 'BEGIN { r = k * m / (0.85 * w); r = (r + k) / 2
+          if (r < 0.15) r = 0.15; if (r > 1.3) r = 1.3; printf "%.3f", r }')
+      fi
+    fi
+    ex=$((x - px)) ey=$((y - py))
+    [ -z "${E2E_DEBUG:-}" ] || log "  at $px,$py $f, to $x,$y" >&2
+    CY=$py
+    if [ "${ex#-}" -le "$tx" ] && [ "${ey#-}" -le "$ty" ]; then FACING=$f; return 0; fi
+    steer "$ex" "$ey"
+    lx=$px ly=$py lex=$ex ley=$ey
   done
-  keep play_walk_failed
-  fail "could not walk over card $c,$r (see $SHOTS/${SHOT_PREFIX}play_walk_failed.png)"
+  log "could not bring the character to $x,$y (rate $RATE, pull after $PULL_GAP s)"
+  return 1
 }
 # Held for several updates even when the loaded machine delays the game's frames.
 press_action() { xdotool keydown space sleep 0.15 keyup space; sleep 0.05; }
 
 # --- Score and faces ------------------------------------------------------------------------
-# score <file> [name]: the score (green digits centred at the top of the
-# screen, above the hearts) cut out of a screenshot; the same in two
-# screenshots in a row, so that nothing passing over it is taken for it.
+# score <file> [name]: the score (green digits centred at the top of the screen, above the
+# hearts) cut out of a screenshot; the same in two screenshots in a row, so that nothing
+# passing over it is taken for it.
 score() {
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
+  for _ in $(seq 20); do
     shoot; crop "$1" 240 0 160 19
     sleep 0.1
     shoot ${2:+"$2"}; crop "$WORK/score_again.miff" 240 0 160 19
@@ -195,62 +293,12 @@ score() {
   fail "the score does not hold still (see $SHOT)"
 }
 changed() { above "$(differ "$1" "$2")" 0.02; }
-# hearts: the red pixels of the lives under the score (about 3 x 130 for 3 lives).
-hearts() { convert "$SHOT" -crop 100x16+270+20 +repage -fx 'r>0.6 && g<0.45 && b<0.45' -format '%[fx:int(mean*w*h)]' info:; }
-# face <c> <r> <file>: the middle of the card, cut out and shrunk (so that
-# the same face drawn at another sub-pixel position compares as equal).
-face() { convert "$SHOT" -crop "70x70+$(($(cx "$1") - 35))+$(($(cy "$2") - 35))" +repage -resize 24x24! "$3"; }
-is_face_up() {  # both strips inside the card's edges show the cream front (open to full width)
-  local x y r g b left
-  x=$(cx "$1") y=$(cy "$2")
-  for left in $((x - 46)) $((x + 39)); do
-    read -r r g b < <(mean "$left" $((y - 40)) 7 80)
-    [ "$r" -gt 200 ] && [ "$g" -gt 190 ] && [ "$b" -gt 150 ] || return 1
-  done
-}
-# is_gone <c> <r>: neither strip inside the card's edges shows the blue back
-# or the cream front (the meadow shows through, or the character stands there).
-is_gone() {
-  local x y r g b left
-  x=$(cx "$1") y=$(cy "$2")
-  for left in $((x - 46)) $((x + 39)); do
-    read -r r g b < <(mean "$left" $((y - 40)) 7 80)
-    [ "$b" -gt $((r + 30)) ] && return 1
-    [ "$r" -gt 200 ] && [ "$g" -gt 190 ] && [ "$b" -gt 150 ] && return 1
-  done
-  return 0
-}
-# turn <c> <r> <left|right> [other card]: walks over the card, turns it,
-# steps aside horizontally (200 units that way) and cuts its face out of a
-# screenshot taken once the card lies fully face up (23 updates after the
-# press; it stays up at least 31 more). A card still face down was not
-# turned (a press lost on a slow machine) and is turned again, unless the
-# other card of the pair has already gone back (the pair was resolved
-# before the screenshot).
-turn() {
-  local c=$1 r=$2 away=$3 other=${4:-} i=$(($1 * 4 + $2)) try
-  for try in 1 2 3; do
-    goto "$c" "$r"
-    press_action
-    if [ "$away" = left ]; then walk x -220; else walk x 220; fi
-    shoot
-    if is_face_up "$c" "$r"; then
-      face "$c" "$r" "$WORK/face_$i.miff"
-      STATE[i]=up KNOWN[i]=1
-      keep "play_card_$i"
-      log "card $c,$r turned, its face kept"
-      return 0
-    fi
-    if [ -n "$other" ] && ! is_face_up $((other / 4)) $((other % 4)); then
-      STATE[i]=up
-      keep "play_card_${i}_late"
-      log "card $c,$r turned, the pair resolved before its face was seen"
-      return 0
-    fi
-    keep "play_card_${i}_missed"
-    log "card $c,$r still face down after the press: again"
-  done
-  fail "card $c,$r does not turn (see $SHOTS/${SHOT_PREFIX}play_card_${i}_missed.png)"
+# face <i> <file>: the lower part of card i's face (below the character standing over it), cut
+# out and shrunk (so that the same face drawn at another sub-pixel position compares as equal).
+face() {
+  local x y
+  x=$(($(card_x $(($1 / 4))) * 4 / 5)) y=$(($(card_y $(($1 % 4))) * 4 / 5))
+  convert "$SHOT" -crop "70x48+$((x - 35))+$((y - 8))" +repage -resize 28x19! "$2"
 }
 # partner <i>: a face-down card whose kept face is card i's.
 partner() {
@@ -266,212 +314,411 @@ partner() {
 }
 FACE_SAME=0.12
 
-# stand <left|right>: the character goes to that edge of the screen (held
-# twice as long as reckoned: the edge stops it), halfway down, and faces the
-# board (a short step towards it turns it).
-stand() {
-  if [ "$1" = right ]; then
-    walk x $((2 * (800 - PX))); PX=784
-    walk y $((300 - PY))
-    drag -1 0 0.12; PX=$((PX - 20))
-  else
-    walk x $((2 * (-PX - 40))); PX=16
-    walk y $((300 - PY))
-    drag 1 0 0.12; PX=$((PX + 20))
-  fi
-}
-# fire <presses>: the action key pressed that many times, seven a second.
-# Shots fly only while creatures are loose, and no card lies under the
-# character at the edges, so the presses do nothing else.
-fire() {
-  local presses=()
-  for _ in $(seq "$1"); do presses+=(keydown space sleep 0.07 keyup space sleep 0.07); done
-  xdotool "${presses[@]}"
-}
-# fire_at_creatures <left|right>: the creatures chase the character, so it
-# waits for them at that edge firing for a while; the score is read between
-# bursts: with no pair up only hits score.
-fire_at_creatures() {
-  local k
-  stand "$1"
-  for k in 1 2; do
-    is_play || break  # lost: the banner and the menu must not get the presses
-    fire 20
-    score "$WORK/score_after_fire.miff" "play_fire_${ROUND}_$k"
-    if [ $HIT = 0 ] && changed "$WORK/score_before_fire.miff" "$WORK/score_after_fire.miff"; then
-      HIT=1
-      keep play_creature_shot
-      log "a creature was hit: the score changed while firing"
-    fi
+# spot_y <row>: where the character stands to turn a card of that row: over the card's upper
+# half, so that its lower half stays in view; over the top row, as high as its hat stays on
+# the screen.
+spot_y() { if [ "$1" = 0 ]; then echo 72; else echo $(($(card_y "$1") - 104)); fi; }
+# turn <i>: the character over card i, the action pressed until the card turns; its face is
+# kept (face_<i>.miff) from the first screenshot that shows it fully up. A second card of a pair
+# lies up for half a second at full speed before the pair is resolved: its face may be missed
+# (the card still counts as turned). 1 when the card does not light up (creatures are loose),
+# 2 when the character cannot be brought over it.
+turn() {
+  local i=$1 c=$(($1 / 4)) r=$(($1 % 4)) try end state took turned gone away pressed lost=0
+  for try in 1 2 3 4; do
+    move_to "$(card_x $c)" "$(spot_y $r)" 30 12 || { lost=$((lost + 1)); continue; }
+    state=$(look "$i")
+    case $state in
+    lit) ;;
+    up) log "card $c,$r already up"; return 0 ;;
+    *)
+      keep "play_card_${i}_unlit"
+      log "card $c,$r does not light up under the character ($state)"
+      return 1
+      ;;
+    esac
+    press_action
+    # Lit until the game takes the press; then the back without the light for a few frames,
+    # half turned (the edges show the meadow), and up. A second card may be resolved before a
+    # screenshot catches it up: down again (creatures loose) or flown off (gone for good). Over
+    # the top row the character steps off the card once it turns, to see the face.
+    took=0 turned=0 gone=0 away=0 pressed=$SECONDS end=$((SECONDS + 10))
+    while [ $SECONDS -le $end ]; do
+      shoot
+      state=$(look "$i")
+      case $state in
+      lit) [ $took = 1 ] || [ $((SECONDS - pressed)) -lt 3 ] || break ;;  # the press did not take
+      down)
+        took=1
+        if [ $turned = 1 ]; then
+          STATE[i]=up
+          log "card $c,$r turned, the pair resolved before its face was seen"
+          return 0
+        fi
+        ;;
+      up) took=1 turned=1 ;;
+      *)
+        took=1 turned=1
+        if [ "$state" = gone ]; then gone=$((gone + 1)); else gone=0; fi
+        if [ $gone -ge 4 ]; then STATE[i]=up; log "card $c,$r turned and flown off before its face was seen"; return 0; fi
+        ;;
+      esac
+      if [ $took = 1 ] && [ "$r" = 0 ] && [ $away = 0 ]; then
+        steer 0 190  # off the top row's face
+        away=1
+        continue
+      fi
+      if [ "$state" = up ]; then
+        face "$i" "$WORK/face_$i.miff"
+        STATE[i]=up KNOWN[i]=1
+        keep "play_card_$i"
+        log "card $c,$r turned, its face kept"
+        return 0
+      fi
+    done
+    keep "play_card_${i}_missed"
+    log "card $c,$r not turned by the press ($state): again"
   done
-  CREATURES=0
+  [ $lost -lt 4 ] || return 2  # the character could not be brought there (lost, or hidden)
+  fail "card $c,$r does not turn (see $SHOTS/${SHOT_PREFIX}play_card_${i}_missed.png)"
 }
 
-# The end-of-game banner: a dark curtain over the screen, the two words
-# white in the middle.
-is_banner() {
-  local white grey
-  white=$(convert "$SHOT" -crop 370x140+150+170 +repage -fx 'r>0.9 && g>0.9 && b>0.9' -format '%[fx:int(mean*w*h)]' info:)
-  grey=$(convert "$SHOT" -colorspace Gray -format '%[fx:mean]' info:)
-  log "banner? white $white, grey $grey" >&2
-  [ "$white" -ge 300 ] && above 0.35 "$grey"
+# to_edge <left|right>: the character at that edge of the screen, halfway down, facing the board
+# (a short nudge towards it turns it); shots fly across the board from there and no card lies
+# under it.
+to_edge() {
+  local n x=44 face=R pull=25
+  [ "$1" = right ] && x=756 face=L pull=-25
+  for n in 1 2 3 4; do
+    move_to $x 300 28 60 || continue
+    [ "$FACING" = $face ] && return 0
+    xdotool mousemove --window "$WID" 320 240 mousedown 1 sleep "$PULL_GAP" \
+      mousemove --window "$WID" $((320 + pull)) 240 sleep 0.05 mouseup 1
+    sleep 0.1
+    [ "$FACING" = "?" ] && return 0  # nudged; the screen cannot tell more
+  done
+  log "the character is not at the $1 edge facing the board"
 }
+# dash <left|right>: one long drag to that edge (the edge stops the character, so no screenshot
+# is needed on the way), about halfway down, then a step back towards the board, which turns
+# it to face the board and brings its hat back whole on the screen: quicker than to_edge when
+# creatures may be on their way.
+dash() {
+  local dx=900 pull=-25
+  [ "$1" = left ] && dx=-900 pull=25
+  steer $dx $((300 - ${CY:-300}))
+  xdotool mousemove --window "$WID" 320 240 mousedown 1 sleep "$PULL_GAP" \
+    mousemove --window "$WID" $((320 + pull)) 240 sleep 0.15 mouseup 1
+  sleep 0.05
+}
+# fire_on, fire_off: the action key pressed about seven times a second in the background (only
+# at an edge, where no card lies under the character), and stopped.
+fire_on() {
+  [ -z "$FIRE_PID" ] || return 0
+  (while xdotool keydown space sleep 0.06 keyup space sleep 0.08; do :; done) &
+  FIRE_PID=$!
+}
+fire_off() {
+  [ -n "$FIRE_PID" ] || return 0
+  kill "$FIRE_PID" 2>/dev/null || true
+  wait "$FIRE_PID" 2>/dev/null || true
+  FIRE_PID=
+  sleep 0.1
+  xdotool keyup space
+}
+# still: nothing moves below the score for half a second (creatures always move; shots and
+# particles fly and fade): two screenshots a moment apart, differing in a few pixels at most.
+still() {
+  local d
+  sleep 0.4
+  shoot; cp "$SHOT" "$WORK/still.miff"
+  sleep 0.6
+  shoot
+  d=$(compare -metric AE -fuzz 8% "$WORK/still.miff[640x420+0+60]" "${SHOT}[640x420+0+60]" null: 2>&1) || true
+  awk -v d="$d" 'BEGIN { exit !(d != "" && d + 0 < 40) }'
+}
+# fight <left|right>: shots from that edge until the playfield holds still (90 s at most); the
+# score changing since the round began is a hit (only hits score while creatures are loose).
+fight() {
+  local end=$((SECONDS + 90)) k=0
+  fire_on
+  while [ $SECONDS -lt $end ]; do
+    k=$((k + 1))
+    sleep 1.5
+    shoot
+    if ! is_play; then fire_off; return 0; fi  # lost: the banner and the menu must not get the presses
+    fire_off
+    still && break
+    [ $((k % 4)) = 0 ] && to_edge "$1"  # after a touch the character may have been steered off
+    fire_on
+  done
+  fire_off
+  score "$WORK/score_fight.miff" "play_fight_$ROUND"
+  if [ $HIT = 0 ] && changed "$WORK/score_round.miff" "$WORK/score_fight.miff"; then
+    HIT=1
+    keep play_creature_shot
+    log "a creature was hit: the score changed while the creatures were loose"
+  fi
+  log "the playfield holds still after $k looks"
+}
+
+# --- The online board ---------------------------------------------------------------------------
+# The mirrored slate at the left of the difficulty list: its first place, the name (from x 62)
+# and the score right of it, around y 284; places 2 to 5 below.
+ONLINE_FIRST="45 268 100 32"
+ONLINE_REST="45 300 100 130"
+if [ "$LAYOUT" = build ] && [ -n "$SERVICE" ]; then
+  "$SERVICE" --listen 127.0.0.1:0 --db "$WORK/scores.sqlite" --port-file "$WORK/service.port" \
+    >"$WORK/service.log" 2>&1 &
+  SERVICE_PID=$!
+  for _ in $(seq 100); do [ -s "$WORK/service.port" ] && break; sleep 0.1; done
+  [ -s "$WORK/service.port" ] || fail "the score service did not start"
+  QUELBROOK_SCORE_HOST=127.0.0.1:$(cat "$WORK/service.port")
+  export QUELBROOK_SCORE_HOST
+  log "score service on $QUELBROOK_SCORE_HOST"
+fi
 
 # =========================================================================================
 start_x
 launch
-wait_for main 01_main_menu 20
+await main 40 || { keep 01_main_menu; fail "no main menu after 40 s (see $SHOTS/${SHOT_PREFIX}01_main_menu.png)"; }
+keep 01_main_menu
 [ -e "$STATE_DIR/.vornixstate" ] && fail "a state file exists before anything was saved"
-NAME_ROW="160 338 250 28"  # "Name - ..." (the second row of the main list)
-# text <file> x y w h: the white lettering of a box, without what is behind it.
-text() { convert "$SHOT" -crop "$4x$5+$2+$3" +repage -fx 'r>0.9 && g>0.9 && b>0.9' "$1"; }
+NAME_ROW="160 338 250 28"   # "Name - ..." (the second row of the main list)
+START_ROW="160 306 250 28"  # "Start Game", selected at start-up (drawn with "> " before it)
 text "$WORK/name_before.miff" $NAME_ROW
+text "$WORK/start_selected.miff" $START_ROW
 
 # --- Name entry: "Name" becomes "Pame" (the first box stepped up twice) -----------------
-key Down Return
-wait_for name_entry 02_name_entry
+click_until main name_entry 02_name_entry 15 $ROW_X "${MAIN_ROW_Y[1]}"
 key Up Up
 sleep 0.3
 shoot 03_name_entry_stepped
-key Return  # finishes and saves
-wait_for main 04_main_menu_named
+press_until name_entry main 04_main_menu_named 15 Return  # finishes and saves
 [ -s "$STATE_DIR/.vornixstate" ] || fail "finishing the name did not save the state file in $STATE_DIR"
-key Up      # "Start Game" selected, as at start-up (the selected row is drawn shifted)
-sleep 0.3
+# "Start Game" selected again, as at start-up (a selected row is drawn shifted).
+for try in 1 2 3 4 5; do
+  click $ROW_X "${MAIN_ROW_Y[0]}"
+  sleep 0.5
+  shoot
+  text "$WORK/start_now.miff" $START_ROW
+  changed "$WORK/start_selected.miff" "$WORK/start_now.miff" || break
+  [ $try -lt 5 ] || fail "\"Start Game\" is not selected after five clicks on it (see $SHOTS)"
+done
 shoot 04_main_menu_named
 text "$WORK/name_after.miff" $NAME_ROW
 changed "$WORK/name_before.miff" "$WORK/name_after.miff" ||
   fail "the name row did not change after the name was entered (see $SHOTS)"
 
-# --- The difficulty list: Easy, and its top five before the game ---------------------------
-key Return  # "Start Game"
-wait_for difficulty 05_difficulty_list
-key Up  # "Easy"
-sleep 0.3
+# --- The difficulty list: Easy, and its top fives before the game ---------------------------
+click_until main difficulty 05_difficulty_list 15 $ROW_X "${MAIN_ROW_Y[0]}"
+sleep 1  # the panels slide out
+# "Easy" selected: its row gains the "> ", so that its last letters stand where nothing is
+# lettered otherwise.
+easy_selected() { [ "$(count_white ">90" ">90" ">90" 250 352 30 26)" -ge 60 ]; }
+select_easy() {
+  local try
+  for try in 1 2 3 4 5 6; do
+    shoot
+    easy_selected && return 0
+    click $ROW_X "${DIFFICULTY_ROW_Y[0]}"
+    sleep 0.5
+  done
+  fail "\"Easy\" is not selected after five clicks on it (see $SHOTS)"
+}
+select_easy
 shoot 06_difficulty_easy
 BOARD_FIRST="478 265 90 30"  # the top five's first place on the slate (its white digits)
 BOARD_REST="478 295 90 90"   # places 2 to 5
 text "$WORK/first_before.miff" $BOARD_FIRST
 text "$WORK/rest_before.miff" $BOARD_REST
-key Return
-wait_for play 07_play 10
+ONLINE_NAME_BOX="60 272 46 22"  # the online first place's name (its score stands right of it)
+online_name_before=$(count_white ">90" ">90" ">90" $ONLINE_NAME_BOX)
+click_until difficulty play 07_play 20 $ROW_X "${DIFFICULTY_ROW_Y[0]}"
 score "$WORK/score_0.miff"
 
 # --- Play blind ----------------------------------------------------------------------------
 declare -a STATE KNOWN
 new_game() {
   for i in $(seq 0 15); do STATE[i]=down KNOWN[i]=0; done
-  MATCHED=0 HIT=0 CREATURES=0 PX=32 PY=300 GAME=$((GAME + 1)) HEARTS=1000
+  MATCHED=0 HIT=0 GAME=$((GAME + 1)) HEARTS=1000 PENDING=
 }
-GAME=0 ROUND=0 HEARTS=1000
+first_unseen() { for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && [ "${KNOWN[i]}" = 0 ] && [ "$i" != "${1:-}" ] && { echo "$i"; return; }; done; }
+# first_unseen_low <a>: below the top row, where a face is seen without stepping away, and not
+# right below card a (standing there the character would meet a's creature as it starts).
+first_unseen_low() {
+  for i in $(seq 0 15); do
+    [ $((i % 4)) != 0 ] && [ "${STATE[i]}" = down ] && [ "${KNOWN[i]}" = 0 ] && [ "$i" != "$1" ] &&
+      [ "$i" != $(($1 + 1)) ] && { echo "$i"; return; }
+  done
+}
+first_down() { for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && [ "$i" != "${1:-}" ] && { echo "$i"; return; }; done; }
+GAME=0 ROUND=0
 new_game
-PLAY_END=$((SECONDS + 200))
+PLAY_END=$((SECONDS + 480))
 while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
-  [ $SECONDS -lt $PLAY_END ] || fail "no game with a match and a hit after 200 s of play"
+  [ $SECONDS -lt $PLAY_END ] || fail "no game with a match and a hit after 8 minutes of play"
   ROUND=$((ROUND + 1))
-  # The character in the corner, clear of the score, which is read now.
-  corner
-  score "$WORK/score_pair_before.miff" "play_round_$ROUND"
+  shoot "play_round_$ROUND"
+  if ! is_play; then
+    # The creatures took the lives before a match and a hit: the banner leads back to the
+    # difficulty list, Easy still selected; again.
+    [ $GAME -lt 6 ] || fail "six games lost before a match and a hit (see $SHOTS/${SHOT_PREFIX}play_round_$ROUND.png)"
+    log "game $GAME lost (matched $MATCHED, hit $HIT): another"
+    await difficulty 40 || { keep "play_lost_$GAME"; fail "no difficulty list after game $GAME was lost"; }
+    keep "play_lost_$GAME"
+    click_until difficulty play "play_game_$((GAME + 1))" 20 $ROW_X "${DIFFICULTY_ROW_Y[0]}"
+    new_game
+    continue
+  fi
   h=$(hearts)
-  if is_play && [ "$h" -gt $((HEARTS + 60)) ]; then
-    # More lives than before: the game was lost during a burst of presses
-    # and a press on the difficulty list started the next one.
-    [ $GAME -lt 3 ] || fail "three games lost before a match and a hit"
+  if [ "$h" -gt $((HEARTS + 60)) ]; then
+    # More lives than before: the game was lost during a burst of presses and a press on the
+    # difficulty list started the next one.
     log "game $GAME lost (matched $MATCHED, hit $HIT), the next one started"
     new_game
   fi
   HEARTS=$h
-  if ! is_play; then
-    # The creatures took the lives before a match and a hit: the banner
-    # leads back to the difficulty list, Easy still selected; again.
-    [ $GAME -lt 3 ] || fail "three games lost before a match and a hit (see $SHOTS/${SHOT_PREFIX}play_round_$ROUND.png)"
-    log "game $GAME lost (matched $MATCHED, hit $HIT): another"
-    wait_for difficulty "play_lost_$GAME" 15
-    key Return
-    wait_for play "play_game_$((GAME + 1))" 10
-    new_game
-    continue
-  fi
-  # Card A: the first face-down card not seen yet (or any face-down card).
-  a=
-  for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && [ "${KNOWN[i]}" = 0 ] && { a=$i; break; }; done
-  if [ -z "$a" ]; then for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && { a=$i; break; }; done; fi
+  score "$WORK/score_round.miff"
+  # Card A: the card left up by an interrupted round, else the first face-down card not seen
+  # yet (or any face-down card).
+  a=${PENDING:-$(first_unseen)}
+  [ -n "$a" ] || a=$(first_down)
   [ -n "$a" ] || fail "no card left to turn"
-  away=left; [ $((a / 4)) -le 1 ] && away=right
-  turn $((a / 4)) $((a % 4)) $away
+  if [ -z "$PENDING" ]; then
+    rc=0 && turn "$a" || rc=$?
+    if [ $rc != 0 ]; then [ $rc = 1 ] && to_edge right && fight right; continue; fi
+  fi
+  PENDING=$a
   # Card B: the one seen with the same face, else the next card not seen yet.
   b=$(partner "$a")
-  if [ -n "$b" ]; then
-    log "card $b has card $a's face"
-  else
-    for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && [ "${KNOWN[i]}" = 0 ] && { b=$i; break; }; done
-  fi
-  if [ -z "$b" ]; then for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && { b=$i; break; }; done; fi
+  if [ -n "$b" ]; then log "card $b has card $a's face"; else b=$(first_unseen_low "$a"); fi
+  [ -n "$b" ] || b=$(first_unseen "$a")
+  [ -n "$b" ] || b=$(first_down "$a")
   log "cards: ${STATE[*]}; faces kept: ${KNOWN[*]}; turning $a then $b"
-  # The creatures of a mismatch start from the two cards: the character
-  # steps aside, goes on to the far side at once and fires while the pair
-  # is compared (31 updates after both lie face up): a match flies off and
-  # scores, a mismatch turns back and lets the creatures loose.
-  side=right; [ $((a / 4 + b / 4)) -ge 3 ] && side=left
-  turn $((b / 4)) $((b % 4)) $side "$a"
-  stand "$side"
-  fire 36
-  score "$WORK/score_pair_after.miff" "play_pair_$ROUND"
-  is_play || continue  # lost (the next round sees it)
-  if is_gone $((a / 4)) $((a % 4)) && is_gone $((b / 4)) $((b % 4)); then
-    changed "$WORK/score_pair_before.miff" "$WORK/score_pair_after.miff" ||
+  rc=0 && turn "$b" || rc=$?
+  if [ $rc != 0 ]; then [ $rc = 1 ] && to_edge right && fight right; continue; fi
+  PENDING=
+  # From the edge away from the pair (creatures start from its cards) the pair is watched,
+  # firing meanwhile (nothing to hit yet, no card under the character): both flown off (a
+  # match) or both face down again.
+  side=left
+  [ $((a / 4 + b / 4)) -le 3 ] && side=right
+  dash $side
+  fire_on
+  outcome='' last='' end=$((SECONDS + 20))
+  while [ $SECONDS -le $end ]; do
+    shoot
+    now=$(looks "$a" "$b" | tr '\n' ' ')
+    if [ "$now" = "$last" ]; then
+      case $now in
+      "gone gone ") outcome=match; break ;;
+      "down down ") outcome=mismatch; break ;;
+      esac
+    fi
+    last=$now
+    sleep 0.2
+  done
+  [ "$outcome" = mismatch ] || fire_off
+  score "$WORK/score_pair.miff" "play_pair_$ROUND"
+  case $outcome in
+  match)
+    changed "$WORK/score_round.miff" "$WORK/score_pair.miff" ||
       fail "the pair left the board but the score did not change (see $SHOTS/${SHOT_PREFIX}play_pair_$ROUND.png)"
     keep play_pair_matched
     MATCHED=1 STATE[a]=gone STATE[b]=gone
     log "cards $a and $b matched: the score changed and both cards flew off"
-  else
+    ;;
+  mismatch)
     STATE[a]=down STATE[b]=down
-    CREATURES=1
     log "cards $a and $b did not match"
-    if [ $HIT = 0 ] && changed "$WORK/score_pair_before.miff" "$WORK/score_pair_after.miff"; then
-      HIT=1
-      keep play_creature_shot
-      log "a creature was hit: the score changed after a mismatch"
-    fi
-    cp "$WORK/score_pair_before.miff" "$WORK/score_before_fire.miff"
-    fire_at_creatures "$side"
-  fi
+    fight $side
+    ;;
+  *)
+    is_play || continue  # lost meanwhile (the next round sees it)
+    fail "cards $a and $b neither left the board nor lie face down again ($now; see $SHOTS/${SHOT_PREFIX}play_pair_$ROUND.png)"
+    ;;
+  esac
 done
 score "$WORK/score_end.miff" 08_play_scored
 changed "$WORK/score_0.miff" "$WORK/score_end.miff" || fail "the score shows what it showed at the start"
 
 # --- Pause, resume, pause again and quit the game --------------------------------------------
-key Escape
-wait_for pause 09_paused
-key Escape
-wait_for play 10_resumed
-key Escape
-wait_for pause 11_paused_again
-sleep 0.5    # the button column slides in
-click 51 138 # the quit button
-wait_for banner 12_banner 5
-wait_for difficulty 13_scoreboard_after_game 15
-sleep 1  # the panels slide out
+press_until play pause 09_paused 15 Escape
+press_until pause play 10_resumed 15 Escape
+press_until play pause 11_paused_again 15 Escape
+sleep 0.5  # the button column slides in
+banner=0 end=$((SECONDS + 60)) clicked=$SECONDS
+click 51 138  # the quit button
+while :; do
+  [ $SECONDS -le $end ] || { keep 13_scoreboard_after_game; fail "no difficulty list after the game was quit"; }
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the quit button"
+  shoot
+  if [ $banner = 0 ] && is_banner; then banner=1; keep 12_banner; fi
+  if is_difficulty; then break; fi
+  if is_pause && [ $((SECONDS - clicked)) -ge 8 ]; then
+    log "still paused after the quit button: again"
+    click 51 138
+    clicked=$SECONDS
+  fi
+  sleep 0.1
+done
+[ $banner = 1 ] || fail "no \"Quit Game\" banner between the pause menu and the difficulty list (see $SHOTS)"
+sleep 1.5  # the panels slide out
 shoot 13_scoreboard_after_game
 text "$WORK/first_after.miff" $BOARD_FIRST
 text "$WORK/rest_after.miff" $BOARD_REST
 changed "$WORK/first_before.miff" "$WORK/first_after.miff" ||
   fail "the top five's first place shows what it showed before the game (see $SHOTS)"
-changed "$WORK/rest_before.miff" "$WORK/rest_after.miff" &&
-  fail "the top five's places 2 to 5 changed after one game (see $SHOTS)"
+# Games lost before the one that matched and hit are filed too (places 2 and on).
+if [ $GAME = 1 ]; then
+  changed "$WORK/rest_before.miff" "$WORK/rest_after.miff" &&
+    fail "the top five's places 2 to 5 changed after one game (see $SHOTS)"
+fi
+
+# --- The online board: the name and the score in its first place ----------------------------
+# A place whose score equals the local best wobbles as the local board's newest entry does: the
+# first place moves between screenshots while places 2 to 5 (empty) stand still; its name is
+# lettered where there was none before the game. The service's database holds the row.
+online_first_place() {
+  local n name wobbled=0
+  for n in $(seq 40); do
+    shoot
+    is_difficulty || fail "the difficulty list went away while its online board was read"
+    text "$WORK/online_first_$((n % 2)).miff" $ONLINE_FIRST
+    text "$WORK/online_rest_$((n % 2)).miff" $ONLINE_REST
+    name=$(count_white ">90" ">90" ">90" $ONLINE_NAME_BOX)
+    if [ $n -gt 1 ] && [ "$name" -ge 40 ] &&
+      changed "$WORK/online_first_0.miff" "$WORK/online_first_1.miff" &&
+      ! changed "$WORK/online_rest_0.miff" "$WORK/online_rest_1.miff"; then
+      wobbled=1
+      break
+    fi
+    sleep 0.35
+  done
+  keep "$1"
+  [ $wobbled = 1 ] || fail "the online board's first place does not show the name and the game's score (see $SHOTS/$SHOT_PREFIX$1.png)"
+  log "online board: the first place holds a name and the local best (name lettering $name pixels)"
+}
+if [ -n "$SERVICE_PID" ]; then
+  [ "$online_name_before" -lt 20 ] || fail "the online board held a name before the first game (see $SHOTS)"
+  online_first_place 13_online_board_after_game
+  row=$(sqlite3 "$WORK/scores.sqlite" "SELECT name || '|' || score FROM best_scores WHERE game_type = 1")
+  log "the service's Easy table: $row"
+  case $row in
+  "Pame "*"|"[1-9]*) ;;
+  *) fail "the service's database holds \"$row\" for Easy, not the name Pame with the game's score" ;;
+  esac
+  [ "$(printf '%s\n' "$row" | wc -l)" = 1 ] || fail "the service's database holds more than one Easy row: $row"
+fi
 
 # --- Credits, options, quit ----------------------------------------------------------------------
-key Escape
-wait_for main 14_main_menu_after_game
-key Down Down Down Return  # "Credits"
-wait_for credits 15_credits
-key x                      # button 2 leaves
-wait_for main 16_main_menu_after_credits
-key Up Return              # "Options"
-wait_for options 17_options
-key Escape
-wait_for main 18_main_menu_after_options
-key Down Down Return       # "Quit"
+press_until difficulty main 14_main_menu_after_game 15 Escape
+click_until main credits 15_credits 15 $ROW_X "${MAIN_ROW_Y[3]}"
+press_until credits main 16_main_menu_after_credits 15 x  # button 2 leaves
+click_until main options 17_options 15 $ROW_X "${MAIN_ROW_Y[2]}"
+press_until options main 18_main_menu_after_options 15 Escape
+key Down Down Down Down Down Down Return  # "Quit" (Down stops at the last row)
 expect_exit_0 '"Quit"'
 [ -s "$STATE_DIR/.vornixstate" ] || fail "no state file in $STATE_DIR"
 if [ "$LAYOUT" = installed ]; then
@@ -480,14 +727,15 @@ fi
 
 # --- Started again: the name and the score are kept ----------------------------------------------
 launch
-wait_for main 19_restarted_main_menu 20
+await main 40 || { keep 19_restarted_main_menu; fail "no main menu after the restart"; }
+sleep 1  # the artwork settles
+shoot 19_restarted_main_menu
 text "$WORK/name_again.miff" $NAME_ROW
 changed "$WORK/name_after.miff" "$WORK/name_again.miff" &&
   fail "after a restart the name row differs from the name entered (see $SHOTS)"
-key Return  # "Start Game"
-wait_for difficulty 20_restarted_difficulty_list
-key Up      # "Easy"
-sleep 0.3
+click_until main difficulty 20_restarted_difficulty_list 15 $ROW_X "${MAIN_ROW_Y[0]}"
+sleep 1
+select_easy
 shoot 21_restarted_scoreboard
 text "$WORK/first_again.miff" $BOARD_FIRST
 text "$WORK/rest_again.miff" $BOARD_REST
@@ -498,12 +746,14 @@ above "$(differ "$WORK/first_before.miff" "$WORK/first_again.miff")" \
   fail "after a restart the top five's first place is not the game's score (see $SHOTS)"
 changed "$WORK/first_before.miff" "$WORK/first_again.miff" ||
   fail "after a restart the top five is empty again (see $SHOTS)"
-changed "$WORK/rest_before.miff" "$WORK/rest_again.miff" &&
-  fail "after a restart the top five's places 2 to 5 changed (see $SHOTS)"
-key Escape
-wait_for main 22_restarted_main_list
-key Down Down Down Down Return  # "Quit"
+changed "$WORK/rest_after.miff" "$WORK/rest_again.miff" &&
+  fail "after a restart the top five's places 2 to 5 differ from before it (see $SHOTS)"
+# The start-up submission brings the online board back with the same first place.
+[ -z "$SERVICE_PID" ] || online_first_place 22_restarted_online_board
+press_until difficulty main 23_restarted_main_list 15 Escape
+key Down Down Down Down Down Down Return  # "Quit"
 expect_exit_0 '"Quit" after the restart'
 kept
 echo "$LAYOUT: menu, name, Easy game (a pair matched, a creature shot), pause, resume, quit game, banner, score" \
-  "filed, credits, options, quit (status 0); restarted with the name and score kept; screenshots in $SHOTS"
+  "filed${SERVICE_PID:+ (and on the online board)}, credits, options, quit (status 0); restarted with the name and" \
+  "score kept; screenshots in $SHOTS"
