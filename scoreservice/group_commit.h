@@ -1,7 +1,7 @@
 // Group commit: the request threads of one process hand their submissions
 // to whichever of them is writing, and the store files everything that
-// queued up meanwhile in ONE transaction. One transaction per submission
-// was most of a submission's cost; a batch pays it once.
+// queued up meanwhile in ONE transaction, which a batch pays once instead
+// of once per submission.
 //
 // There is no writer thread of its own. A request thread that finds nobody
 // writing becomes the writer: it takes every queued submission (its own
@@ -11,10 +11,10 @@
 // writing to the first of them, which takes the next batch.
 //
 // When the service is busy (others are already waiting, or the last batch
-// held more than one submission) the writer first waits up to `gather` for
-// more submissions to join, or until `enough` wait, like a database's
-// commit delay: a little latency for much less writing. An idle service
-// writes a lone submission at once.
+// held more than one submission) the writer may first wait up to `gather`
+// for more submissions to join, or until `enough` wait, like a database's
+// commit delay: latency for less writing (off unless `gather` is given).
+// A lone submission is always written at once.
 //
 //   thread A: Submit -> nobody writes: A writes [A] ........ answers A
 //   thread B:   Submit -> A writes: B queues ..... wakes: B writes [B C D]

@@ -144,7 +144,7 @@ std::string HelpText() {
           "                         transaction, so more threads make larger batches\n"
           "  --batch-wait US        when submissions arrive together, how long the writer of a\n"
           "                         batch waits for more to join, in microseconds, 0..100000\n"
-          "                         (default 1000; 0 = never; a lone submission never waits)\n"
+          "                         (default 0 = never; a lone submission never waits)\n"
           "  --rate-limit N         requests a minute per client address, 0 = no limit (default 60)\n"
           "  --burst N              requests a client address may make at once (default 20)\n"
           "  --port-file FILE       write the port listened on to FILE\n"

@@ -16,7 +16,7 @@ struct Options {
   int gameNumber = 0;           // 1..9999
   std::string keyword;          // the scrambler keyword; never printed
   int threads = 16;             // request threads (waiting ones form a batch)
-  int batchWaitUs = 1000;       // a busy writer's longest wait for more submissions, microseconds
+  int batchWaitUs = 0;          // a busy writer's longest wait for more submissions, microseconds
   int ratePerMinute = 60;       // per client address; 0 = no limit
   int burst = 20;               // requests a client address may make at once
   std::string portFile;         // when set, the bound port is written there

@@ -311,7 +311,7 @@ TEST(ScoreServiceProgram, HelpListsEveryOptionAndBadOptionsFail) {
   while (fgets(buffer, sizeof buffer, pipe)) help += buffer;
   EXPECT_EQ(pclose(pipe), 0);
   for (const char* option : {"--listen", "--db", "--postgres", "--connections", "--game-number", "--keyword-file",
-                             "--threads", "--rate-limit", "--burst", "--port-file", "--help"}) {
+                             "--threads", "--batch-wait", "--rate-limit", "--burst", "--port-file", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   const std::string bad = std::string(QUELBROOK_SCORES_BINARY) + " --threads 0 2>/dev/null";

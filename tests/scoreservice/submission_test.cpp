@@ -249,7 +249,7 @@ TEST(ServiceOptions, EveryOptionIsReadAndListedInTheHelp) {
       "--listen",     "127.0.0.2:0", "--db",      "x.sqlite",         "--postgres", "host=/tmp dbname=s",
       "--connections", "3",          "--game-number", "17",           "--keyword-file", keywordFile,
       "--threads",    "2",           "--rate-limit", "0",             "--burst",    "9",
-      "--port-file",  "p.txt"};
+      "--port-file",  "p.txt",       "--batch-wait", "250"};
   ASSERT_TRUE(scoreservice::ParseOptions(args, options, error)) << error;
   EXPECT_EQ(options.host, "127.0.0.2");
   EXPECT_EQ(options.port, 0);
@@ -262,6 +262,7 @@ TEST(ServiceOptions, EveryOptionIsReadAndListedInTheHelp) {
   EXPECT_EQ(options.ratePerMinute, 0);
   EXPECT_EQ(options.burst, 9);
   EXPECT_EQ(options.portFile, "p.txt");
+  EXPECT_EQ(options.batchWaitUs, 250);
 
   const std::string help = scoreservice::HelpText();
   for (const std::string& arg : args) {
@@ -286,7 +287,8 @@ TEST(ServiceOptions, BadValuesAreRefused) {
       {"--game-number", "0"},         {"--game-number", "10000"},      {"--game-number", "-3"},
       {"--threads", "0"},             {"--rate-limit", "x"},           {"--burst", "0"},
       {"--keyword-file", "/nonexistent/keyword"}, {"--db", ""},        {"--db"},
-      {"--unknown", "1"},             {"stray"},
+      {"--unknown", "1"},             {"stray"},                       {"--batch-wait", "100001"},
+      {"--batch-wait", "-1"},
   };
   for (const auto& args : refused) {
     scoreservice::Options options;
