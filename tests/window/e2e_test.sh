@@ -528,8 +528,8 @@ select_easy() {
 }
 select_easy
 shoot 06_difficulty_easy
-BOARD_FIRST="478 265 90 30"  # the top five's first place on the slate (its white digits)
-BOARD_REST="478 295 90 90"   # places 2 to 5
+BOARD_FIRST="530 270 70 28"  # the top five's first place on the slate (its white digits)
+BOARD_REST="530 298 70 90"   # places 2 to 5
 text "$WORK/first_before.miff" $BOARD_FIRST
 text "$WORK/rest_before.miff" $BOARD_REST
 ONLINE_NAME_BOX="60 272 46 22"  # the online first place's name (its score stands right of it)
@@ -705,9 +705,12 @@ if [ -n "$SERVICE_PID" ]; then
   online_first_place 13_online_board_after_game
   row=$(sqlite3 "$WORK/scores.sqlite" "SELECT name || '|' || score FROM best_scores WHERE game_type = 1")
   log "the service's Easy table: $row"
+  # The name entered: "Name" with its first letter stepped (twice, or more if the machine was
+  # slow to see a key let go: the name entry repeats a held key).
   case $row in
-  "Pame "*"|"[1-9]*) ;;
-  *) fail "the service's database holds \"$row\" for Easy, not the name Pame with the game's score" ;;
+  "Name "*) fail "the service's database holds the default name: $row" ;;
+  [A-Z]"ame "*"|"[1-9]*) ;;
+  *) fail "the service's database holds \"$row\" for Easy, not the name entered with the game's score" ;;
   esac
   [ "$(printf '%s\n' "$row" | wc -l)" = 1 ] || fail "the service's database holds more than one Easy row: $row"
 fi
@@ -737,13 +740,18 @@ click_until main difficulty 20_restarted_difficulty_list 15 $ROW_X "${MAIN_ROW_Y
 sleep 1
 select_easy
 shoot 21_restarted_scoreboard
-text "$WORK/first_again.miff" $BOARD_FIRST
 text "$WORK/rest_again.miff" $BOARD_REST
-# The first place is the game's score: nearer the picture after the game
-# (where it wobbled, as the newest entry) than the empty place before it.
-above "$(differ "$WORK/first_before.miff" "$WORK/first_again.miff")" \
-  "$(differ "$WORK/first_after.miff" "$WORK/first_again.miff")" ||
-  fail "after a restart the top five's first place is not the game's score (see $SHOTS)"
+# The first place is the game's score: nearer the picture after the game than the empty
+# place before it. It wobbles (as the newest entry) in both: some screenshot within a period
+# of the wobble catches it close to where it was after the game.
+for try in $(seq 12); do
+  text "$WORK/first_again.miff" $BOARD_FIRST
+  above "$(differ "$WORK/first_before.miff" "$WORK/first_again.miff")" \
+    "$(differ "$WORK/first_after.miff" "$WORK/first_again.miff")" && break
+  [ $try -lt 12 ] || fail "after a restart the top five's first place is not the game's score (see $SHOTS)"
+  sleep 0.15
+  shoot
+done
 changed "$WORK/first_before.miff" "$WORK/first_again.miff" ||
   fail "after a restart the top five is empty again (see $SHOTS)"
 changed "$WORK/rest_after.miff" "$WORK/rest_again.miff" &&
