@@ -705,8 +705,8 @@ if [ -n "$SERVICE_PID" ]; then
   online_first_place 13_online_board_after_game
   row=$(sqlite3 "$WORK/scores.sqlite" "SELECT name || '|' || score FROM best_scores WHERE game_type = 1")
   log "the service's Easy table: $row"
-  # The name entered: "Name" with its first letter stepped (twice, or more if the machine was
-  # slow to see a key let go: the name entry repeats a held key).
+  # The name entered: "Name" with its first letter stepped (twice; once more has been seen on
+  # a busy machine, cause not known).
   case $row in
   "Name "*) fail "the service's database holds the default name: $row" ;;
   [A-Z]"ame "*"|"[1-9]*) ;;
@@ -741,17 +741,16 @@ sleep 1
 select_easy
 shoot 21_restarted_scoreboard
 text "$WORK/rest_again.miff" $BOARD_REST
-# The first place is the game's score: nearer the picture after the game than the empty
-# place before it. It wobbles (as the newest entry) in both: some screenshot within a period
-# of the wobble catches it close to where it was after the game.
-for try in $(seq 12); do
-  text "$WORK/first_again.miff" $BOARD_FIRST
-  above "$(differ "$WORK/first_before.miff" "$WORK/first_again.miff")" \
-    "$(differ "$WORK/first_after.miff" "$WORK/first_again.miff")" && break
-  [ $try -lt 12 ] || fail "after a restart the top five's first place is not the game's score (see $SHOTS)"
-  sleep 0.15
-  shoot
-done
+# The first place is the game's score: its lettering as large as after the game, not as the
+# empty place's "0" before it (counted, not compared pixel by pixel: it wobbles as the newest
+# entry, a few pixels at a time).
+text "$WORK/first_again.miff" $BOARD_FIRST
+n_before=$(convert "$WORK/first_before.miff" -format '%[fx:int(mean*w*h+0.5)]' info:)
+n_after=$(convert "$WORK/first_after.miff" -format '%[fx:int(mean*w*h+0.5)]' info:)
+n_again=$(convert "$WORK/first_again.miff" -format '%[fx:int(mean*w*h+0.5)]' info:)
+d_after=$((n_again - n_after)) d_before=$((n_again - n_before))
+[ "${d_after#-}" -lt "${d_before#-}" ] ||
+  fail "after a restart the top five's first place is not the game's score ($n_again lettered pixels; $n_after after the game, $n_before before it; see $SHOTS)"
 changed "$WORK/first_before.miff" "$WORK/first_again.miff" ||
   fail "after a restart the top five is empty again (see $SHOTS)"
 changed "$WORK/rest_after.miff" "$WORK/rest_again.miff" &&
