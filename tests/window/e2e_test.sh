@@ -50,11 +50,12 @@ SERVICE=${4:-}
 HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d)
 SHOT_PREFIX=e2e_${LAYOUT}_
-SERVICE_PID='' FIRE_PID=''
+SERVICE_PID='' FIRE_PID='' CAPTURE_PID=''
 cleanup() {  # each step whatever the one before did (the game may be gone already)
   set +e
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
   [ -n "$FIRE_PID" ] && kill "$FIRE_PID" 2>/dev/null
+  [ -n "$CAPTURE_PID" ] && kill "$CAPTURE_PID" 2>/dev/null
   [ -n "$SERVICE_PID" ] && kill "$SERVICE_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   kept
@@ -205,9 +206,9 @@ looks() {
 look() { looks "$1"; }
 # where: "x y facing" of the character (its point in virtual units, facing L or R) in the last
 # screenshot (facing ? when the coat cannot be told apart), or nothing when it cannot be seen.
-# Its yellow hat brim (about 50 x 20 window pixels) stands 38 pixels above its point and 8.5
-# pixels off it towards its back, and the middle of the yellow coat below (about 28 x 37) lies
-# further back still (right of the brim facing left).
+# Its yellow hat brim (about 50 x 20 window pixels, less where the score at the top hides some)
+# stands 38 pixels above its point and 8.5 pixels off it towards its back, and the middle of the
+# yellow coat below (about 28 x 37) lies further back still (right of the brim facing left).
 where() {
   mask "$WORK/yellow.miff" ">85" ">70" "<35" -morphology Open Disk:2
   convert "$WORK/yellow.miff" -define connected-components:verbose=true \
@@ -215,7 +216,7 @@ where() {
     awk '/gray\(255\)/ { split($2, b, /[x+]/); split($3, m, ","); n++
                          W[n] = b[1]; H[n] = b[2]; X[n] = m[1]; Y[n] = m[2]; A[n] = $4 }
       END { for (i = 1; i <= n; i++) {
-              if (W[i] < 42 || W[i] > 58 || H[i] < 14 || H[i] > 26 || A[i] < 500 || A[i] > 900) continue
+              if (W[i] < 36 || W[i] > 58 || H[i] < 14 || H[i] > 26 || A[i] < 400 || A[i] > 900) continue
               for (j = 1; j <= n; j++) {
                 if (j == i || W[j] < 18 || W[j] > 50 || H[j] < 26 || H[j] > 50 || A[j] < 300 || A[j] > 1100) continue
                 d = X[j] - X[i]; e = Y[j] - Y[i]
@@ -234,7 +235,7 @@ RATE=1.0 PULL_GAP=0.1
 steer() {
   local dx dy t
   read -r dx dy t < <(awk -v ex="$1" -v ey="$2" -v k="$RATE" 'BEGIN {
-      ax = ex < 0 ? -ex : ex; ay = ey < 0 ? -ey : ey; d = ax > ay ? ax : ay
+      ax = ex < 0 ? -ex : ex; ay = ey < 0 ? -ey : ey; d = ax > ay ? ax : ay; if (d < 1) d = 1
       m = d >= 120 ? 1 : d / 120; if (m < 0.35) m = 0.35
       t = 0.85 * d / (8.9 * m * 60 * k); if (t < 0.04) t = 0.04; if (t > 2.5) t = 2.5
       printf "%d %d %.3f\n", 51 * m * ex / d, 51 * m * ey / d, t }')
@@ -246,14 +247,22 @@ steer() {
 # FACING; 1 when it does not get there. The share of 60 updates a second that the game
 # manages (RATE) is learnt from how far the steps went.
 move_to() {
-  local x=$1 y=$2 tx=$3 ty=$4 n px py f ex ey lx='' ly='' lex='' ley='' made want
+  local x=$1 y=$2 tx=$3 ty=$4 n px py f ex ey lx='' ly='' lex='' ley='' made want missed=0
   for n in $(seq 16); do
     shoot
     px=''
     read -r px py f < <(where) || true
-    if [ -z "$px" ]; then  # behind a creature or a burst of particles, or lying (no lives left)
+    if [ -z "$px" ]; then  # behind a creature, a burst of particles or the score, or lying (no lives left)
       is_play && [ "$(hearts)" -ge 60 ] || return 1
-      sleep 0.2
+      missed=$((missed + 1))
+      if [ $((missed % 2)) = 0 ]; then
+        # Still hidden: a step towards the middle of the board from where it was last seen
+        # (below the score when it was never seen), so that it comes out into the open.
+        steer $((400 - ${lx:-400})) $((300 - ${ly:-250}))
+        lx='' ly=''
+      else
+        sleep 0.2
+      fi
       continue
     fi
     if [ -n "$lx" ]; then
@@ -322,15 +331,38 @@ spot_y() { if [ "$1" = 0 ]; then echo 72; else echo $(($(card_y "$1") - 104)); f
 # kept (face_<i>.miff) from the first screenshot that shows it fully up. A second card of a pair
 # lies up for half a second at full speed before the pair is resolved: its face may be missed
 # (the card still counts as turned). 1 when the card does not light up (creatures are loose),
-# 2 when the character cannot be brought over it.
+# 2 when the character cannot be brought over it, 3 when the card has left the board.
 turn() {
   local i=$1 c=$(($1 / 4)) r=$(($1 % 4)) try end state took turned gone away pressed lost=0
+  local tol=30
   for try in 1 2 3 4; do
-    move_to "$(card_x $c)" "$(spot_y $r)" 30 12 || { lost=$((lost + 1)); continue; }
+    move_to "$(card_x $c)" "$(spot_y $r)" "$tol" 12 || { lost=$((lost + 1)); continue; }
     state=$(look "$i")
     case $state in
     lit) ;;
     up) log "card $c,$r already up"; return 0 ;;
+    mixed)
+      # One edge strip lit, the other covered: the character stands off the card's middle.
+      if [ "$try" -lt 4 ]; then
+        log "card $c,$r half covered by the character: closer to its middle"
+        tol=$((tol > 12 ? tol / 2 : 6))
+        continue
+      fi
+      keep "play_card_${i}_unlit"
+      log "card $c,$r does not light up under the character ($state)"
+      return 1
+      ;;
+    gone)
+      # Half turned by a press the game took late, or flown off with its partner unseen.
+      sleep 1
+      shoot
+      state=$(look "$i")
+      if [ "$state" = up ]; then STATE[i]=up; log "card $c,$r turned by an earlier press"; return 0; fi
+      if [ "$state" = gone ]; then STATE[i]=gone; log "card $c,$r has left the board"; return 3; fi
+      keep "play_card_${i}_unlit"
+      log "card $c,$r does not light up under the character ($state)"
+      return 1
+      ;;
     *)
       keep "play_card_${i}_unlit"
       log "card $c,$r does not light up under the character ($state)"
@@ -552,6 +584,21 @@ first_unseen_low() {
       [ "$i" != $(($1 + 1)) ] && { echo "$i"; return; }
   done
 }
+# sync_board: the cards' states as the last screenshot shows them (the game may have taken a
+# press late, or one not meant for it); a card left up becomes the pending first of a pair.
+sync_board() {
+  local i=0 s up=()
+  while read -r s; do
+    case $s in
+    gone | up) STATE[i]=$s ;;
+    *) STATE[i]=down ;;  # lit or covered by the character count as face down
+    esac
+    [ "$s" = up ] && up+=("$i")
+    i=$((i + 1))
+  done < <(looks $(seq 0 15))
+  if [ -n "$PENDING" ] && [ "${STATE[PENDING]}" != up ]; then PENDING=; fi
+  if [ -z "$PENDING" ] && [ ${#up[@]} = 1 ]; then PENDING=${up[0]}; fi
+}
 first_down() { for i in $(seq 0 15); do [ "${STATE[i]}" = down ] && [ "$i" != "${1:-}" ] && { echo "$i"; return; }; done; }
 GAME=0 ROUND=0
 new_game
@@ -579,6 +626,8 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
     new_game
   fi
   HEARTS=$h
+  sync_board
+  if [ -z "$(first_down)" ]; then sleep 1; continue; fi  # the cards of a new game fly in
   score "$WORK/score_round.miff"
   # Card A: the card left up by an interrupted round, else the first face-down card not seen
   # yet (or any face-down card).
@@ -621,6 +670,15 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
   done
   [ "$outcome" = mismatch ] || fire_off
   score "$WORK/score_pair.miff" "play_pair_$ROUND"
+  # The creatures of an earlier pair may have taken the last life meanwhile: the next round
+  # sees the lost game (a fresh board, whose cards fly in, would read as a match here).
+  is_play || continue
+  h=$(hearts)
+  if [ "$h" -gt $((HEARTS + 60)) ]; then
+    log "game $GAME lost while cards $a and $b were watched (matched $MATCHED, hit $HIT), the next one started"
+    new_game
+    continue
+  fi
   case $outcome in
   match)
     changed "$WORK/score_round.miff" "$WORK/score_pair.miff" ||
@@ -635,8 +693,8 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
     fight $side
     ;;
   *)
-    is_play || continue  # lost meanwhile (the next round sees it)
-    fail "cards $a and $b neither left the board nor lie face down again ($now; see $SHOTS/${SHOT_PREFIX}play_pair_$ROUND.png)"
+    # A press taken late or not at all: the next round reads the board again.
+    log "cards $a and $b neither left the board nor lie face down again ($now)"
     ;;
   esac
 done
@@ -648,21 +706,34 @@ press_until play pause 09_paused 15 Escape
 press_until pause play 10_resumed 15 Escape
 press_until play pause 11_paused_again 15 Escape
 sleep 0.5  # the button column slides in
-banner=0 end=$((SECONDS + 60)) clicked=$SECONDS
+# The banner's words rest for about a second and a half at full speed: screenshots are taken
+# back to back meanwhile and judged once the difficulty list shows (judging each as it comes
+# may take longer than that on a busy machine).
+(n=0; while :; do n=$((n + 1)); import -silent -window "$WID" "$WORK/capture_$(printf %04d $n).miff" 2>/dev/null; done) &
+CAPTURE_PID=$!
+end=$((SECONDS + 60)) clicked=$SECONDS
 click 51 138  # the quit button
 while :; do
   [ $SECONDS -le $end ] || { keep 13_scoreboard_after_game; fail "no difficulty list after the game was quit"; }
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the quit button"
   shoot
-  if [ $banner = 0 ] && is_banner; then banner=1; keep 12_banner; fi
   if is_difficulty; then break; fi
-  if is_pause && [ $((SECONDS - clicked)) -ge 8 ]; then
+  if [ $((SECONDS - clicked)) -ge 8 ] && is_pause; then
     log "still paused after the quit button: again"
     click 51 138
     clicked=$SECONDS
   fi
   sleep 0.1
 done
+kill "$CAPTURE_PID" 2>/dev/null; wait "$CAPTURE_PID" 2>/dev/null || true
+CAPTURE_PID=
+banner=0 last_shot=$SHOT
+for SHOT in "$WORK"/capture_*.miff; do
+  [ -s "$SHOT" ] || continue  # the last one, cut off
+  if is_banner; then banner=1; keep 12_banner; break; fi
+done
+SHOT=$last_shot
+rm -f "$WORK"/capture_*.miff
 [ $banner = 1 ] || fail "no \"Quit Game\" banner between the pause menu and the difficulty list (see $SHOTS)"
 sleep 1.5  # the panels slide out
 shoot 13_scoreboard_after_game
