@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite:
-#   1. the normal build, every test;
-#   2. AddressSanitizer + UndefinedBehaviorSanitizer, every test;
+#   1. the normal build, every test; then the end-to-end game runs in the real
+#      window (label e2e), one at a time with nothing else running beside them;
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer, every test but the e2e runs
+#      (the soak plays the game under the sanitizers instead);
 #   3. ThreadSanitizer, the tests labelled "threads";
 #   4. each fuzz target for a short while (FUZZ_SECONDS, default 20; 0 skips).
-# The end-to-end window runs (label e2e) are left out: `ctest -L e2e` runs them.
 # Without a display it starts its own Xvfb; OpenAL Soft runs on its null backend.
 # Exits non-zero on any failure.
 set -euo pipefail
@@ -39,6 +40,8 @@ echo "== normal build"
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$JOBS"
 (cd build && ctest --output-on-failure -j "$JOBS" -LE e2e)
+# Screenshots of every stage: build/e2e_shots.
+(cd build && ctest --output-on-failure -L e2e)
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUELBROOK_SANITIZE=address,undefined -DQUELBROOK_BUILD_BENCH=OFF
