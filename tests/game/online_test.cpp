@@ -485,7 +485,9 @@ TEST(OnlineShell, AForcedSubmissionGoesOutInTheSameUpdate) {
   ZEMA_ForceSend = 1;
   game.Update();
   EXPECT_EQ(ZEMA_ForceSend, 0);
-  EXPECT_EQ(ZEMA_WebQueue, 1);
+  // Sent before the update's async events are pumped: pending, or on a slow
+  // run already answered by the end of the same update.
+  EXPECT_TRUE(ZEMA_WebQueue == 1 || ZEMA_WebQueue == 2) << ZEMA_WebQueue;
   ASSERT_NE(game.game->scoreRequest, nullptr);
   ASSERT_TRUE(game.UpdateUntilAnswered());
   EXPECT_EQ(ZEMA_OnlineBoard, 1);
