@@ -129,6 +129,9 @@ constexpr int kAll = 1000;  // places enough for every player of a test
 
 // One request thread: submits (or only asks, with user 0) and keeps the answer.
 struct Request {
+  Request() = default;
+  Request(int user, int score) : user(user), score(score) {}
+
   int user = 0;   // 0: asks for the board only
   int score = 0;
   std::shared_ptr<const Board> board;
@@ -149,6 +152,22 @@ struct Request {
   }
 };
 
+// `count` submitters, users from `user` with scores from `score` (one more
+// each); with `boardOnly`, one more request that only asks for the board.
+std::vector<Request> Submitters(int count, int user, int score, bool boardOnly = false) {
+  std::vector<Request> requests(count + (boardOnly ? 1 : 0));
+  for (int i = 0; i < count; ++i) {
+    requests[i].user = user + i;
+    requests[i].score = score + i;
+  }
+  return requests;
+}
+
+void JoinAll(Request& first, std::vector<Request>& others) {
+  first.thread.join();
+  for (Request& r : others) r.thread.join();
+}
+
 // Holds the store while `first` is being written and queues `others`
 // behind it; the store is still held when this returns.
 void QueueBehindAHeldWrite(HeldStore& store, GroupCommit& commit, Request& first, std::vector<Request>& others) {
@@ -163,14 +182,8 @@ void QueueBehindAHeldWrite(HeldStore& store, GroupCommit& commit, Request& first
 TEST(GroupCommit, WaitersGoTogetherIntoOneTransactionAndEachSeesItsOwnWrite) {
   HeldStore store;
   GroupCommit commit(store, kAll);
-  Request first;
-  first.user = 1;
-  first.score = 5;
-  std::vector<Request> others(7);
-  for (int i = 0; i < 6; ++i) {
-    others[i].user = 10 + i;
-    others[i].score = 100 + i;
-  }  // others[6] only asks for the board
+  Request first(1, 5);
+  std::vector<Request> others = Submitters(6, 10, 100, true);  // others[6] only asks for the board
   QueueBehindAHeldWrite(store, commit, first, others);
   // Nobody is answered while the transaction holding their write is open.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -178,8 +191,7 @@ TEST(GroupCommit, WaitersGoTogetherIntoOneTransactionAndEachSeesItsOwnWrite) {
   for (const Request& r : others) EXPECT_FALSE(r.returned);
 
   store.Release();
-  first.thread.join();
-  for (Request& r : others) r.thread.join();
+  JoinAll(first, others);
 
   EXPECT_EQ(store.Batches(), (std::vector<std::size_t>{1, 6}));
   EXPECT_EQ(store.Tops(), 0);  // the board-only request rode along with the batch
@@ -201,19 +213,12 @@ TEST(GroupCommit, AFailedTransactionFailsEveryWaiterOfItsBatchAndNoOtherOne) {
     SCOPED_TRACE(failing);
     HeldStore store;
     GroupCommit commit(store, kAll);
-    Request first;
-    first.user = 1;
-    first.score = 5;
-    std::vector<Request> others(5);
-    for (int i = 0; i < 4; ++i) {
-      others[i].user = 10 + i;
-      others[i].score = 100 + i;
-    }  // others[4] only asks for the board
+    Request first(1, 5);
+    std::vector<Request> others = Submitters(4, 10, 100, true);  // others[4] only asks for the board
     QueueBehindAHeldWrite(store, commit, first, others);
     store.FailBatch(failing);
     store.Release();
-    first.thread.join();
-    for (Request& r : others) r.thread.join();
+    JoinAll(first, others);
 
     EXPECT_EQ(store.Batches(), (std::vector<std::size_t>{1, 4}));
     EXPECT_EQ(first.failed, failing == 0);
@@ -245,14 +250,8 @@ TEST(GroupCommit, ABusyWriterGathersUntilEnoughWaitAndALoneOneNever) {
   EXPECT_EQ(ScoreOf(*commit.Submit(&lone), 1), 5);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 
-  Request first;
-  first.user = 2;
-  first.score = 6;
-  std::vector<Request> others(2);
-  others[0].user = 3;
-  others[0].score = 7;
-  others[1].user = 4;
-  others[1].score = 8;
+  Request first(2, 6);
+  std::vector<Request> others = Submitters(2, 3, 7);
   QueueBehindAHeldWrite(store, commit, first, others);
   store.Release();
   first.thread.join();
@@ -260,9 +259,7 @@ TEST(GroupCommit, ABusyWriterGathersUntilEnoughWaitAndALoneOneNever) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(store.Batches(), (std::vector<std::size_t>{1, 1}));
   const auto third_start = std::chrono::steady_clock::now();
-  Request third;
-  third.user = 5;
-  third.score = 9;
+  Request third(5, 9);
   third.Start(commit);
   for (Request& r : others) r.thread.join();
   third.thread.join();
@@ -276,18 +273,11 @@ TEST(GroupCommit, ABusyWriterGathersUntilEnoughWaitAndALoneOneNever) {
 TEST(GroupCommit, ABusyWriterWaitsNoLongerThanItsTime) {
   HeldStore store;
   GroupCommit commit(store, kAll, std::chrono::milliseconds(30), 100);
-  Request first;
-  first.user = 2;
-  first.score = 6;
-  std::vector<Request> others(2);
-  others[0].user = 3;
-  others[0].score = 7;
-  others[1].user = 4;
-  others[1].score = 8;
+  Request first(2, 6);
+  std::vector<Request> others = Submitters(2, 3, 7);
   QueueBehindAHeldWrite(store, commit, first, others);
   store.Release();
-  first.thread.join();
-  for (Request& r : others) r.thread.join();  // without the limit they would wait for 100
+  JoinAll(first, others);  // without the limit they would wait for 100
   EXPECT_EQ(store.Batches(), (std::vector<std::size_t>{1, 2}));
   for (const Request& r : others) EXPECT_EQ(ScoreOf(*r.board, r.user), r.score);
 }

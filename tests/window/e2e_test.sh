@@ -147,13 +147,13 @@ await() {
   done
   return 1
 }
-# press_until <from> <to> <name> <seconds> <keys...>: the keys pressed on the <from> screen until
-# the <to> screen shows, kept as <name>; pressed again while <from> still shows (a lost press).
-press_until() {
+# until_shows <from> <to> <name> <seconds> <command...>: the command run on the <from> screen
+# until the <to> screen shows, kept as <name>; run again while <from> still shows (a lost press).
+until_shows() {
   local from=$1 to=$2 name=$3 seconds=$4 try
   shift 4
   for try in 1 2 3; do
-    key "$@"
+    "$@"
     if await "$to" "$seconds"; then keep "$name"; return 0; fi
     "is_$from" || break
     log "still the $from screen after $*: again"
@@ -161,20 +161,15 @@ press_until() {
   keep "$name"
   fail "no $name screen (see $SHOTS/$SHOT_PREFIX$name.png)"
 }
-# click_until <from> <to> <name> <seconds> <x> <y>: as press_until, for a row clicked twice
-# (the first click selects it, the second chooses it).
-click_until() {
-  local from=$1 to=$2 name=$3 seconds=$4 x=$5 y=$6 try
-  for try in 1 2 3; do
-    click "$x" "$y"
-    sleep 0.3
-    await "$to" 1 || click "$x" "$y"
-    if await "$to" "$seconds"; then keep "$name"; return 0; fi
-    "is_$from" || break
-    log "still the $from screen after clicks at $x,$y: again"
-  done
-  keep "$name"
-  fail "no $name screen (see $SHOTS/$SHOT_PREFIX$name.png)"
+# press_until <from> <to> <name> <seconds> <keys...>: until_shows, the keys pressed.
+press_until() { until_shows "$1" "$2" "$3" "$4" key "${@:5}"; }
+# click_until <from> <to> <name> <seconds> <x> <y>: until_shows, a row clicked twice (the first
+# click selects it, the second chooses it; the second is left out when the first took).
+click_until() { until_shows "$1" "$2" "$3" "$4" choose_row "$2" "$5" "$6"; }
+choose_row() {  # <to> <x> <y>
+  click "$2" "$3"
+  sleep 0.3
+  await "$1" 1 || click "$2" "$3"
 }
 # The main list's rows ("Start Game", "Name - ", "Options", "Credits", "Quit") and the
 # difficulty list's ("Easy", "Normal", "Hard"): a point on each row's text (window pixels).
