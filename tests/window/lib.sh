@@ -8,13 +8,28 @@
 XVFB_PID= GAME_PID= WID= SHOT=
 
 # Starts Xvfb on a free display (it picks the number) and exports DISPLAY.
+# The display must answer: a server of another test that is being stopped
+# on the same number can remove the new one's socket file as it goes, so a
+# server nobody can reach is replaced (three tries).
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-  [ -s "$WORK/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$WORK/display")"
+  local try
   export ALSOFT_DRIVERS=null
+  for try in 1 2 3; do
+    rm -f "$WORK/display"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+    if [ -s "$WORK/display" ]; then
+      export DISPLAY=":$(cat "$WORK/display")"
+      for _ in 1 2 3 4 5; do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+      done
+    fi
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  done
+  fail "Xvfb did not start"
 }
 
 # Waits for the window of the process GAME_PID (30 s at most) into WID.
