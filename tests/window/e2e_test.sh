@@ -607,7 +607,14 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
     # difficulty list, Easy still selected; again.
     [ $GAME -lt 6 ] || fail "six games lost before a match and a hit (see $SHOTS/${SHOT_PREFIX}play_round_$ROUND.png)"
     log "game $GAME lost (matched $MATCHED, hit $HIT): another"
-    await difficulty 40 || { keep "play_lost_$GAME"; fail "no difficulty list after game $GAME was lost"; }
+    fire_off
+    if ! await difficulty 40; then
+      keep "play_lost_$GAME"
+      is_play || fail "no difficulty list after game $GAME was lost"
+      log "the next game started from the difficulty list by a press meant for the last one"
+      new_game
+      continue
+    fi
     keep "play_lost_$GAME"
     click_until difficulty play "play_game_$((GAME + 1))" 20 $ROW_X "${DIFFICULTY_ROW_Y[0]}"
     new_game
@@ -666,11 +673,13 @@ while [ $MATCHED = 0 ] || [ $HIT = 0 ]; do
   [ "$outcome" = mismatch ] || fire_off
   score "$WORK/score_pair.miff" "play_pair_$ROUND"
   # The creatures of an earlier pair may have taken the last life meanwhile: the next round
-  # sees the lost game (a fresh board, whose cards fly in, would read as a match here).
-  is_play || continue
+  # sees the lost game (a fresh board, whose cards fly in, would read as a match here). The
+  # firing stops first: on the difficulty list it would start the next game.
+  is_play || { fire_off; continue; }
   h=$(hearts)
   if [ "$h" -gt $((HEARTS + 60)) ]; then
     log "game $GAME lost while cards $a and $b were watched (matched $MATCHED, hit $HIT), the next one started"
+    fire_off
     new_game
     continue
   fi
